@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The "system ANSI code page" of the data files: CP932, always, whatever the
+// locale says. Conversion goes one code point at a time, so a character that
+// CP932 lacks becomes "?" and never cuts the rest of the text short; bytes
+// that do not decode become U+FFFD.
+std::string utf16ToCp932(std::u16string_view text);
+std::u16string cp932ToUtf16(std::string_view bytes);
+
+// True when the byte starts a two-byte CP932 character.
+bool isCp932LeadByte(unsigned char byte);

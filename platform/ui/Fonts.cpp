@@ -1,0 +1,20 @@
+#include "platform/ui/Fonts.h"
+
+#include <QFont>
+#include <QString>
+
+void installFontSubstitutions()
+{
+    struct Mapping { const char16_t* family; const char* substitute; };
+    static const Mapping mappings[] = {
+        {u"ＭＳ Ｐゴシック", "IPAPGothic"},
+        {u"メイリオ", "IPAPGothic"},
+        {u"MS UI Gothic", "IPAPGothic"},
+        {u"ＭＳ ゴシック", "IPAGothic"},
+        {u"ＭＳ 明朝", "IPAMincho"},
+        {u"Arial", "Liberation Sans"},
+        {u"Segoe UI", "DejaVu Sans"},
+    };
+    for (const Mapping& m : mappings)
+        QFont::insertSubstitution(QString::fromUtf16(m.family), QString::fromLatin1(m.substitute));
+}
