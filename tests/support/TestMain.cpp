@@ -6,18 +6,14 @@
 #include <QApplication>
 #include <cstdlib>
 
-#ifdef MIREVO_HAVE_PLATFORM_UI
 #include "platform/ui/Fonts.h"
-#endif
 
 int main(int argc, char** argv)
 {
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
-#ifdef MIREVO_HAVE_PLATFORM_UI
     installFontSubstitutions();
-#endif
     ::testing::InitGoogleMock(&argc, argv);
     return RUN_ALL_TESTS();
 }
