@@ -1,0 +1,14 @@
+#pragma once
+
+#include <ctime>
+#include <functional>
+
+// Local wall-clock time. Tests replace the source to fix "now".
+struct LocalTime {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, millisecond = 0;
+};
+
+LocalTime currentLocalTime();
+
+// Replaces the clock for tests; an empty function restores the real clock.
+void setClockOverride(std::function<LocalTime()> source);
