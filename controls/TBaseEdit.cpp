@@ -354,3 +354,312 @@ bool FormatRealWith(const QString& format, double value, QString& out)
     out = QString::fromStdString(printfText(spec.c_str(), value));
     return true;
 }
+
+// ---- TBaseEdit ---------------------------------------------------------------------
+
+TBaseEdit::TBaseEdit(QWidget* parent) : OwnEditBase(parent)
+{
+    resize(width(), 20);
+    applyAlignment(taLeftJustify);
+    SetEnabled(true);
+}
+
+TBaseEdit::~TBaseEdit() = default;
+
+void TBaseEdit::applyAlignment(TAlignment value)
+{
+    m_alignment = value;
+    const Qt::Alignment h = value == taCenter ? Qt::AlignHCenter : value == taRightJustify ? Qt::AlignRight : Qt::AlignLeft;
+    setAlignment(h | Qt::AlignTop);
+    UpdateEditRect();
+}
+
+void TBaseEdit::applyEditableLook()
+{
+    if (ReadOnly()) {
+        SetColor(m_readOnlyColor);
+        applyAlignment(m_alignmentReadOnly);
+    } else {
+        SetColor(m_exitColor);
+        applyAlignment(m_alignmentEdit);
+    }
+}
+
+void TBaseEdit::SetReadOnly(bool value)
+{
+    setReadOnly(value);
+    applyEditableLook();
+    update();
+}
+
+void TBaseEdit::SetAlignmentEdit(TAlignment value)
+{
+    m_alignmentEdit = value;
+    applyEditableLook();
+    UpdateEditRect();
+    update();
+}
+
+void TBaseEdit::SetAlignmentReadOnly(TAlignment value)
+{
+    m_alignmentReadOnly = value;
+    update();
+}
+
+void TBaseEdit::SetLayout(TTextLayout value)
+{
+    m_layout = value;
+    ResetWindow();
+}
+
+void TBaseEdit::SetCharCase(TEditCharCase value)
+{
+    OwnEditBase::SetCharCase(value);
+    UpdateEditRect();
+}
+
+void TBaseEdit::SetPasswordChar(QChar value)
+{
+    m_passwordChar = value;
+    setEchoMode(value.isNull() ? QLineEdit::Normal : QLineEdit::Password);
+    update();
+}
+
+TColor TBaseEdit::GetBackColor() const
+{
+    if (ReadOnly())
+        return m_readOnlyColor;
+    return hasFocus() ? m_enterColor : m_exitColor;
+}
+
+TColor TBaseEdit::BorderPenColor() const
+{
+    if (!Enabled())
+        return m_disableBorderColor;
+    return ReadOnly() ? m_readOnlyBorderColor : m_borderColor;
+}
+
+void TBaseEdit::UpdateEditRect()
+{
+    const GdiRect r = ClientRect();
+    const QMargins m = Margins();
+    GdiRect e = EditRect();
+    e.Left = r.Left + m.left();
+    e.Right = r.Right - m.right();
+    const int h = FontTextHeight();
+    switch (m_layout) {
+    case tlTop: {
+        const int b = m_beBorder ? 1 : 0;
+        e.Top = r.Top + m.top() + b - 2;
+        e.Bottom = r.Bottom - m.bottom() - b + 2;
+        break;
+    }
+    case tlCenter: {
+        const int l = (r.Bottom - r.Top - h) / 2;
+        e.Top = r.Top + l;
+        e.Bottom = r.Bottom - l;
+        break;
+    }
+    case tlBottom:
+        // The text ends at the bottom margin (the top edge follows the text height).
+        e.Bottom = r.Bottom - m.bottom();
+        e.Top = e.Bottom - h;
+        break;
+    }
+    SetEditRect(e);
+}
+
+void TBaseEdit::PaintUnfocused(GdiCanvas& canvas)
+{
+    const GdiRect r = ClientRect();
+    if (text().isEmpty()) {
+        const int w = m_srchIcon.width();
+        const int h = m_srchIcon.height();
+        if (m_useSrchIcon && w >= 1 && h >= 1) {
+            const int top = (r.Bottom - r.Top - h) / 2;
+            canvas.BrushCopy(GdiRect(r.Right - 1 - w, top, r.Right - 1, top + h), m_srchIcon,
+                             GdiRect(0, 0, w - 1, h - 1), TransparentColorOf(m_srchIcon));
+        }
+        return;
+    }
+    const TAlignment a = ReadOnly() ? m_alignmentReadOnly : m_alignment;
+    const QString shown = m_passwordChar.isNull() ? text() : QString(text().size(), m_passwordChar);
+    DrawOwnText(canvas, shown, a, m_dx, m_dy, Enabled() ? FontColor() : m_disableFontColor);
+}
+
+bool TBaseEdit::IsKeyAllowed(QChar key) const
+{
+    char16_t k = key.unicode();
+    if (k == 13 && m_blockReturnKey)
+        return false;
+    switch (m_keyFilter) {
+    case TEditKeyFilter::None: return true;
+    case TEditKeyFilter::Alphanumeric: FilterAlphanumeric(k); break;
+    case TEditKeyFilter::Number: FilterNumber(k); break;
+    case TEditKeyFilter::RealNumber: FilterRealNumber(k); break;
+    case TEditKeyFilter::PostCode: FilterPostCode(k); break;
+    case TEditKeyFilter::Date: FilterDate(k); break;
+    case TEditKeyFilter::Code: FilterCode(k); break;
+    case TEditKeyFilter::Telephone: FilterTelephone(k); break;
+    case TEditKeyFilter::Mail: FilterMail(k); break;
+    }
+    return k != 0;
+}
+
+void TBaseEdit::KeyPress(QChar& key)
+{
+    if (!IsKeyAllowed(key)) {
+        key = QChar();
+        return;
+    }
+    OwnEditBase::KeyPress(key);
+}
+
+void TBaseEdit::WMPaste()
+{
+    if (PasteFirstLine([this](QChar c) { return IsKeyAllowed(c); }))
+        OnAfterPaste(this);
+}
+
+int TBaseEdit::roundMode() const
+{
+    switch (m_roundType) {
+    case TEditRound::Revalue: return 0;
+    case TEditRound::Omit: return 1;
+    case TEditRound::Round: return 2;
+    }
+    return 1;
+}
+
+QString TBaseEdit::formatRealComma(double value) const
+{
+    return InsertCommas(FormatReal(value, m_numberOfDecimal, roundMode(), true));
+}
+
+QString TBaseEdit::formatRealText(double value) const
+{
+    if (value == NOVALUE_DOUBLE)
+        return QString();
+    QString s = FormatReal(value, m_numberOfDecimal, roundMode(), true);
+    if (!m_format.isEmpty()) {
+        double r = ReadRealText(s);
+        if (r == NOVALUE_DOUBLE)
+            r = 0;
+        FormatRealWith(m_format, r, s);
+    }
+    return s;
+}
+
+QString TBaseEdit::enterText() const
+{
+    switch (m_dataType) {
+    case TEditDataType::String:
+        return text();
+    case TEditDataType::Integer: {
+        const int32_t v = ReadStrictInteger(text());
+        if (v == NOVALUE_LONG)
+            return QString();
+        QString out = QString::number(v);
+        if (!m_format.isEmpty())
+            FormatIntegerWith(m_format, v, out);
+        return out;
+    }
+    case TEditDataType::Real: {
+        const double v = ReadRealText(text());
+        if (v == NOVALUE_DOUBLE)
+            return QString();
+        QString out = FormatReal(v, 2, 1, true);
+        if (!m_format.isEmpty())
+            FormatRealWith(m_format, v, out);
+        return out;
+    }
+    }
+    return text();
+}
+
+QString TBaseEdit::exitText() const
+{
+    if (m_dataType == TEditDataType::String || (!m_useComma && m_format.isEmpty()))
+        return text();
+    if (m_dataType == TEditDataType::Integer) {
+        const int32_t v = ReadStrictInteger(text());
+        if (m_useComma)
+            return FormatAmount(v);
+        if (v == NOVALUE_LONG)
+            return QString();
+        QString out = text();
+        FormatIntegerWith(m_format, v, out);
+        return out;
+    }
+    const double v = ReadRealText(text());
+    if (v == NOVALUE_DOUBLE)
+        return QString();
+    if (m_useComma)
+        return InsertCommas(FormatReal(v, 2, 1, true));
+    QString out = text();
+    FormatRealWith(m_format, v, out);
+    return out;
+}
+
+void TBaseEdit::DoEnter()
+{
+    UpdateEditRect();
+    if (ReadOnly()) {
+        SetColor(m_readOnlyColor);
+    } else {
+        SetColor(m_enterColor);
+        SetText(enterText());
+    }
+    if (AutoSelect() && !text().isEmpty() && !ReadOnly() && Enabled())
+        selectAll();
+    OwnEditBase::DoEnter();
+}
+
+void TBaseEdit::DoExit()
+{
+    deselect();
+    setCursorPosition(0);
+    if (ReadOnly()) {
+        SetColor(m_readOnlyColor);
+    } else {
+        SetColor(m_exitColor);
+        SetText(exitText());
+    }
+    OwnEditBase::DoExit();
+}
+
+int32_t TBaseEdit::GetIntValue() const
+{
+    if (IsEmpty())
+        return NOVALUE_LONG;
+    return IntValueOfText(text());
+}
+
+double TBaseEdit::GetRealValue() const
+{
+    if (IsEmpty())
+        return NOVALUE_DOUBLE;
+    return RealValueOfText(text());
+}
+
+void TBaseEdit::SetIntValue(int32_t value)
+{
+    const QString plain = value == NOVALUE_LONG ? QString() : QString::number(value);
+    if (!m_useComma) {
+        SetText(plain);
+        return;
+    }
+    // While the user edits the value it is shown as plain digits, as on focus entry.
+    if (!hasFocus() || ReadOnly())
+        SetText(FormatAmount(value));
+    else
+        SetText(plain);
+}
+
+void TBaseEdit::SetRealValue(double value)
+{
+    if (m_useComma && (!hasFocus() || ReadOnly()))
+        SetText(formatRealComma(value));
+    else
+        SetText(formatRealText(value));
+}
