@@ -323,6 +323,7 @@ void OwnEditBase::paintEvent(QPaintEvent* e)
 
 bool OwnEditBase::event(QEvent* e)
 {
+    WndProc(e);
     // Tab reaches the key-down step before it moves the focus.
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
@@ -483,4 +484,73 @@ void OwnEditBase::changeEvent(QEvent* e)
         FontChanged();
     else if (e->type() == QEvent::EnabledChange)
         update();
+}
+
+// ---- EditSideButton ------------------------------------------------------------------
+
+EditSideButton::EditSideButton(const QString& caption, QWidget* parent) : QWidget(parent), m_caption(caption)
+{
+    setCursor(Qt::ArrowCursor);
+    setFocusPolicy(Qt::NoFocus);
+    QFont f = font();
+    f.setPixelSize(PointsToPixels(6));
+    setFont(f);
+}
+
+void EditSideButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    GdiCanvas canvas(painter);
+    canvas.setFont(font());
+    const GdiRect r(0, 0, width(), height());
+    canvas.brush.Color = clBtnFace;
+    canvas.FillRect(r);
+    // Raised edges (sunken while held): light top-left, dark bottom-right.
+    const TColor light = m_down ? clBtnShadow : clBtnHighlight;
+    const TColor dark = m_down ? clBtnHighlight : cl3DDkShadow;
+    canvas.pen.Color = light;
+    canvas.MoveTo(r.Left, r.Bottom - 1);
+    canvas.LineTo(r.Left, r.Top);
+    canvas.LineTo(r.Right, r.Top);
+    canvas.pen.Color = dark;
+    canvas.MoveTo(r.Right - 1, r.Top);
+    canvas.LineTo(r.Right - 1, r.Bottom - 1);
+    canvas.LineTo(r.Left - 1, r.Bottom - 1);
+    if (!m_down) {
+        canvas.pen.Color = clBtnShadow;
+        canvas.MoveTo(r.Right - 2, r.Top + 1);
+        canvas.LineTo(r.Right - 2, r.Bottom - 2);
+        canvas.LineTo(r.Left, r.Bottom - 2);
+    }
+    const int shift = m_down ? 1 : 0;
+    canvas.brush.Style = bsClear;
+    canvas.fontColor = isEnabled() ? clBtnText : clGrayText;
+    const int x = (r.width() - canvas.TextWidth(m_caption)) / 2 + shift;
+    const int y = (r.height() - canvas.TextHeight(m_caption)) / 2 + shift;
+    canvas.TextOut(x, y, m_caption);
+}
+
+void EditSideButton::mousePressEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::LeftButton) {
+        m_down = true;
+        update();
+    }
+    e->accept();
+    OnPress(mouseButtonOf(e->button()));
+    // A handler that ran a modal window took the release with it.
+    if (m_down && !(QGuiApplication::mouseButtons() & Qt::LeftButton)) {
+        m_down = false;
+        update();
+    }
+}
+
+void EditSideButton::mouseReleaseEvent(QMouseEvent* e)
+{
+    const bool click = m_down && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
+    m_down = false;
+    update();
+    e->accept();
+    if (click)
+        OnClick();
 }

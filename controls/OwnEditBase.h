@@ -141,6 +141,8 @@ protected:
     virtual bool BeBorderOn() const = 0;
     // Painting while unfocused, after the frame and background.
     virtual void PaintUnfocused(GdiCanvas& canvas) = 0;
+    // Every event of the control reaches this first (the window-message hooks).
+    virtual void WndProc(QEvent* e) { (void)e; }
     // WM_SIZE.
     virtual void Resized() {}
     virtual void FontChanged() {}
@@ -210,3 +212,27 @@ bool OwnEditBase::PasteFirstLine(Allowed&& allowed)
     ReplaceSelection(line);
     return true;
 }
+
+// The small button at the right edge of the date and search edits: a raised
+// face in the button colours with a centred caption, the arrow cursor, and
+// events for a press (any mouse button) and a click (left button released on it).
+class EditSideButton : public QWidget {
+    Q_OBJECT
+
+public:
+    EditSideButton(const QString& caption, QWidget* parent);
+
+    QString Caption() const { return m_caption; }
+
+    HandlerSlot<void(TMouseButton button)> OnPress;
+    HandlerSlot<void()> OnClick;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+private:
+    QString m_caption;
+    bool m_down = false;
+};

@@ -114,3 +114,205 @@ QString FormatDayPattern(const QString& pattern, int32_t year, int32_t month, in
     }
     return out;
 }
+
+void FilterDateChar(char16_t& key)
+{
+    if (key >= 32 && !((key >= u'0' && key <= u'9') || key == u'/'))
+        key = 0;
+}
+
+// ---- TDateEdit -------------------------------------------------------------------
+
+TDateEdit::TDateEdit(QWidget* parent) : OwnEditBase(parent)
+{
+    SetMaxLength(10);
+    SetImeMode(imDisable);
+    resize(185, 20);
+    m_button = new EditSideButton(QStringLiteral("◇"), this);
+    m_button->setGeometry(width() - 16 - 1, 1, 16, height() - 2);
+    m_button->OnPress = [this](TMouseButton) { ButtonMouseDown(); };
+    m_button->setVisible(false);
+    UpdateButton();
+}
+
+TDateEdit::~TDateEdit() = default;
+
+void TDateEdit::SetAlignment(TAlignment value)
+{
+    m_alignment = value;
+    const Qt::Alignment h = value == taCenter ? Qt::AlignHCenter : value == taRightJustify ? Qt::AlignRight : Qt::AlignLeft;
+    setAlignment(h | Qt::AlignTop);
+    UpdateEditRect();
+}
+
+void TDateEdit::SetLayout(TTextLayout value)
+{
+    m_layout = value;
+    ResetWindow();
+}
+
+void TDateEdit::SetButtonUse(bool value)
+{
+    m_buttonUse = value;
+    m_button->setVisible(!ReadOnly() && m_buttonUse);
+    // Placed at once: there is no later moment (window creation) that would place it.
+    PlaceButton();
+    UpdateEditRect();
+}
+
+void TDateEdit::SetButtonWidth(int value)
+{
+    m_button->resize(value, m_button->height());
+    PlaceButton();
+    UpdateEditRect();
+}
+
+void TDateEdit::SetReadOnly(bool value)
+{
+    setReadOnly(value);
+    SetColor(value ? m_readOnlyColor : m_exitColor);
+    UpdateButton();
+    update();
+}
+
+void TDateEdit::UpdateButton()
+{
+    m_button->setVisible(!ReadOnly() && m_buttonUse);
+    PlaceButton();
+    UpdateEditRect();
+}
+
+void TDateEdit::PlaceButton()
+{
+    if (m_button->isHidden())
+        return;
+    const GdiRect r = ClientRect();
+    m_button->setGeometry(r.Right - m_button->width() - 1, r.Top + 1, m_button->width(), r.Bottom - r.Top - 2);
+}
+
+void TDateEdit::Resized()
+{
+    PlaceButton();
+    UpdateEditRect();
+}
+
+void TDateEdit::showEvent(QShowEvent* e)
+{
+    OwnEditBase::showEvent(e);
+    UpdateButton();
+}
+
+void TDateEdit::UpdateEditRect()
+{
+    const GdiRect r = ClientRect();
+    const QMargins m = Margins();
+    GdiRect e = EditRect();
+    e.Left = r.Left + m.left();
+    e.Right = r.Right - m.right();
+    if (!m_button->isHidden())
+        e.Right = std::min(e.Right, m_button->x() - m.right());
+    const int h = FontTextHeight();
+    switch (m_layout) {
+    case tlTop:
+        e.Top = r.Top + m.top() - 2;
+        e.Bottom = r.Bottom - m.bottom() + 2;
+        break;
+    case tlCenter:
+        e.Top = std::max((r.Top + r.Bottom) / 2 - h / 2, m.top() - 2);
+        e.Bottom = r.Bottom - m.bottom() + 2;
+        break;
+    case tlBottom:
+        e.Top = r.Bottom - h - m.bottom();
+        e.Bottom = r.Bottom - m.bottom();
+        break;
+    }
+    SetEditRect(e);
+}
+
+bool TDateEdit::ParseDate()
+{
+    return ParseDateText(text(), ParsedYear, ParsedMonth, ParsedDay);
+}
+
+TColor TDateEdit::GetBackColor() const
+{
+    if (ReadOnly())
+        return m_readOnlyColor;
+    if (hasFocus())
+        return m_enterColor;
+    int32_t y = 0, m = 0, d = 0;
+    if (GetTrimText().isEmpty() || ParseDateText(text(), y, m, d))
+        return m_exitColor;
+    return m_errorColor;
+}
+
+TColor TDateEdit::BorderPenColor() const
+{
+    if (!Enabled())
+        return m_disableBorderColor;
+    return ReadOnly() ? m_readOnlyBorderColor : m_borderColor;
+}
+
+bool TDateEdit::IsKeyAllowed(QChar key) const
+{
+    if (key.unicode() == 13 && m_blockReturnKey)
+        return false;
+    char16_t k = key.unicode();
+    FilterDateChar(k);
+    return k != 0;
+}
+
+void TDateEdit::KeyPress(QChar& key)
+{
+    if (!IsKeyAllowed(key)) {
+        key = QChar();
+        return;
+    }
+    OwnEditBase::KeyPress(key);
+}
+
+void TDateEdit::WMPaste()
+{
+    PasteFirstLine([this](QChar c) { return IsKeyAllowed(c); });
+}
+
+void TDateEdit::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
+{
+    if (button == mbLeft)
+        OwnEditBase::MouseDown(button, shift, x, y);
+}
+
+void TDateEdit::WndProc(QEvent* e)
+{
+    OnWndProc(this, *e);
+    OnWndMsg(this, static_cast<uint32_t>(e->type()), 0, 0);
+}
+
+void TDateEdit::DoEnter()
+{
+    SetColor(ReadOnly() ? m_readOnlyColor : m_enterColor);
+    if (AutoSelect() && !text().isEmpty() && !ReadOnly() && Enabled())
+        selectAll();
+    OwnEditBase::DoEnter();
+}
+
+void TDateEdit::DoExit()
+{
+    if (m_exitAutoFormat && !text().isEmpty() && ParseDate())
+        SetText(FormatDayPattern(m_dayFormat, ParsedYear, ParsedMonth, ParsedDay));
+    OwnEditBase::DoExit();
+}
+
+void TDateEdit::PaintUnfocused(GdiCanvas& canvas)
+{
+    if (text().isEmpty())
+        return;
+    const TAlignment a = ReadOnly() ? m_alignmentReadOnly : m_alignment;
+    DrawOwnText(canvas, text(), a, m_dx, m_dy, Enabled() ? FontColor() : m_disableFontColor);
+}
+
+void TDateEdit::ButtonMouseDown()
+{
+    OnButtonClick(this);
+    setFocus(Qt::OtherFocusReason);
+}
