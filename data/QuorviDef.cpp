@@ -9,7 +9,8 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <cstdlib>
+#include <cstdint>
+#include <tuple>
 
 #include "data/Mrvinfodef.h"
 #include "platform/sys/Clock.h"
@@ -516,6 +517,8 @@ bool WriteSetting(const QString& name, const QString& value)
 
 bool LoadFormPosition(QWidget* form, bool keepSize)
 {
+    if (!form)
+        return true;
     const QString section = form->objectName().toUpper();
     int32_t left, top, width, height;
     {
@@ -540,6 +543,8 @@ bool LoadFormPosition(QWidget* form, bool keepSize)
 
 bool SaveFormPosition(QWidget* form, bool positionOnly)
 {
+    if (!form)
+        return true;
     const QString section = form->objectName().toUpper();
     MRVRegIni ini;
     ini.WriteInteger(section, QStringLiteral("WINLEFT"), form->x());

@@ -6,6 +6,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+
+#include "platform/sys/FileIo.h"
+
 namespace {
 
 QByteArray hex(std::initializer_list<const char*> parts)
@@ -434,6 +438,26 @@ TEST_F(DataFiles, ACrashBetweenTheSaveStepsLosesNothing)
         ASSERT_TRUE(SaveStockData());
         EXPECT_FALSE(QFile::exists(dataPath(QStringLiteral("STOCKD.CSV"))));
     }
+}
+
+TEST_F(DataFiles, AFolderThatRefusesNewFilesStillLoadsAndLosesNothing)
+{
+    const QByteArray good = invert(StockHeader + "KEEP-0001\r\n");
+    writeBytes(dataPath(QStringLiteral("STOCKD.DAT")), good);
+    FileIoFunctions refusing = systemFileIo();
+    refusing.rename = [](const char*, const char*) {
+        errno = EACCES;
+        return -1;
+    };
+    ScopedFileIo io(refusing);
+    ASSERT_TRUE(LoadStockData());
+    ASSERT_EQ(GetStockRecordCount(), 1);
+    EXPECT_EQ(StockData.Records[0].ItemNumber, QStringLiteral("KEEP-0001"));
+    EXPECT_FALSE(QFile::exists(dataPath(QStringLiteral("STOCKD.CSV"))));
+    AddStock(stock(QStringLiteral("NEW-0001")));
+    EXPECT_FALSE(SaveStockData());
+    EXPECT_EQ(readBytes(dataPath(QStringLiteral("STOCKD.DAT"))), good);
+    EXPECT_EQ(QDir(dataPath(QString())).entryList(QDir::Files), QStringList{QStringLiteral("STOCKD.DAT")});
 }
 
 TEST_F(DataFiles, AMissingDataFolderIsReportedNotCreated)
