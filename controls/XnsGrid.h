@@ -19,6 +19,7 @@
 #include <set>
 #include <vector>
 
+#include "controls/OwnEditBase.h"
 #include "platform/ui/HandlerSlot.h"
 #include "platform/ui/StringGrid.h"
 #include "platform/ui/StringGridEdit.h"

@@ -28,8 +28,9 @@ public:
     void SetSelLength(int length);
     TColor Color() const { return FColor; }
     void SetColor(TColor color);
-    TImeMode ImeMode() const { return FImeMode; }
-    void SetImeMode(TImeMode mode) { FImeMode = mode; }
+    // The input method mode the owner asked for (a TImeMode value of the controls).
+    int ImeMode() const { return FImeMode; }
+    void SetImeMode(int mode) { FImeMode = mode; }
 
     // Runs one key through the editor as if it had been pressed.
     void SendKeyDown(int key, TShiftState shift);
@@ -49,7 +50,7 @@ private:
 
     StringGrid* FGrid;
     TColor FColor = 0xFFFFFF;
-    TImeMode FImeMode = imDontCare;
+    int FImeMode = 3;  // imDontCare
     bool FSettingText = false;
     QString FOriginalText;
     friend class StringGrid;

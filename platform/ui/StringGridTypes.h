@@ -54,6 +54,3 @@ enum TGridOption : unsigned {
 };
 using TGridOptions = unsigned;
 
-enum TImeMode {
-    imDisable, imClose, imOpen, imDontCare, imSAlpha, imAlpha, imHira, imSKata, imKata, imChinese, imSHanguel, imHanguel
-};
