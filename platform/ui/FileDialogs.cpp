@@ -1,0 +1,96 @@
+#include "platform/ui/FileDialogs.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace {
+
+FileDialogProvider* currentProvider = nullptr;
+
+SystemFileDialogs& systemDialogs()
+{
+    static SystemFileDialogs dialogs;
+    return dialogs;
+}
+
+} // namespace
+
+FileDialogProvider& fileDialogs()
+{
+    return currentProvider ? *currentProvider : systemDialogs();
+}
+
+void setFileDialogs(FileDialogProvider* provider)
+{
+    currentProvider = provider;
+}
+
+QString qtFileFilter(const QString& pipeFilter)
+{
+    const QStringList parts = pipeFilter.split(u'|');
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(u';', u' ');
+        filters << QStringLiteral("%1 (%2)").arg(parts[i], patterns);
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
+QString withDefaultExtension(const QString& path, const QString& defaultExt)
+{
+    if (path.isEmpty() || defaultExt.isEmpty() || !QFileInfo(path).suffix().isEmpty())
+        return path;
+    const QString ext = defaultExt.startsWith(u'.') ? defaultExt : u'.' + defaultExt;
+    return path + ext;
+}
+
+QString SystemFileDialogs::saveFileName(QWidget* parent, const FileDialogRequest& request)
+{
+    QString start = request.initialDir;
+    if (!request.fileName.isEmpty())
+        start = start.isEmpty() ? request.fileName : start + u'/' + request.fileName;
+    const QString path = QFileDialog::getSaveFileName(parent, request.title, start, qtFileFilter(request.filter));
+    return withDefaultExtension(path, request.defaultExt);
+}
+
+QString SystemFileDialogs::openFileName(QWidget* parent, const FileDialogRequest& request)
+{
+    return QFileDialog::getOpenFileName(parent, request.title, request.initialDir, qtFileFilter(request.filter));
+}
+
+ScriptedFileDialogs::ScriptedFileDialogs() : m_previous(currentProvider)
+{
+    setFileDialogs(this);
+}
+
+ScriptedFileDialogs::~ScriptedFileDialogs()
+{
+    setFileDialogs(m_previous);
+}
+
+QString ScriptedFileDialogs::next(bool save, const FileDialogRequest& request)
+{
+    m_requests.push_back(request);
+    const QString kind = save ? QStringLiteral("save") : QStringLiteral("open");
+    if (m_expected.empty() || m_expected.front().save != save) {
+        const QString message = QStringLiteral("unexpected %1 file dialog \"%2\"").arg(kind, request.title);
+        m_failures << message;
+        if (onFailure)
+            onFailure(message);
+        return QString();
+    }
+    const QString answer = m_expected.front().answer;
+    m_expected.pop_front();
+    return answer;
+}
+
+QString ScriptedFileDialogs::saveFileName(QWidget*, const FileDialogRequest& request)
+{
+    return withDefaultExtension(next(true, request), request.defaultExt);
+}
+
+QString ScriptedFileDialogs::openFileName(QWidget*, const FileDialogRequest& request)
+{
+    return next(false, request);
+}

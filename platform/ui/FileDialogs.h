@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <functional>
+
+class QWidget;
+
+// What a form asks of a file dialog. The filter is written as the forms write
+// it: pairs of description and patterns separated by "|"
+// ("CSVファイル(*.csv)|*.csv|PDFファイル(*.pdf)|*.pdf").
+struct FileDialogRequest {
+    QString title;
+    QString initialDir;
+    QString fileName;
+    QString filter;
+    QString defaultExt; // ".csv" or "csv"; added when the chosen name has no extension
+};
+
+// Asks the user for files. The default shows the system's file dialogs; tests
+// install a ScriptedFileDialogs.
+class FileDialogProvider {
+public:
+    virtual ~FileDialogProvider() = default;
+    // The chosen path, or an empty text when the user cancelled.
+    virtual QString saveFileName(QWidget* parent, const FileDialogRequest& request) = 0;
+    virtual QString openFileName(QWidget* parent, const FileDialogRequest& request) = 0;
+};
+
+FileDialogProvider& fileDialogs();
+// nullptr restores the system's dialogs.
+void setFileDialogs(FileDialogProvider* provider);
+
+// The filter in the file dialog's own syntax ("CSVファイル(*.csv) (*.csv)").
+QString qtFileFilter(const QString& pipeFilter);
+// The name with the default extension added when it has none.
+QString withDefaultExtension(const QString& path, const QString& defaultExt);
+
+class SystemFileDialogs : public FileDialogProvider {
+public:
+    QString saveFileName(QWidget* parent, const FileDialogRequest& request) override;
+    QString openFileName(QWidget* parent, const FileDialogRequest& request) override;
+};
+
+// A test provider: a queue of expected dialogs (save or open) with the path to
+// answer (empty: cancelled). An unexpected dialog is a failure and is cancelled.
+// Installs itself for its lifetime.
+class ScriptedFileDialogs : public FileDialogProvider {
+public:
+    ScriptedFileDialogs();
+    ~ScriptedFileDialogs() override;
+
+    void expectSave(const QString& answer) { m_expected.push_back({true, answer}); }
+    void expectOpen(const QString& answer) { m_expected.push_back({false, answer}); }
+
+    QString saveFileName(QWidget* parent, const FileDialogRequest& request) override;
+    QString openFileName(QWidget* parent, const FileDialogRequest& request) override;
+
+    bool allAnswered() const { return m_expected.empty(); }
+    const QStringList& failures() const { return m_failures; }
+    // The requests seen, in order.
+    const std::deque<FileDialogRequest>& requests() const { return m_requests; }
+    std::function<void(const QString&)> onFailure;
+
+private:
+    QString next(bool save, const FileDialogRequest& request);
+    struct Expected { bool save; QString answer; };
+    std::deque<Expected> m_expected;
+    std::deque<FileDialogRequest> m_requests;
+    QStringList m_failures;
+    FileDialogProvider* m_previous = nullptr;
+};

@@ -1,0 +1,484 @@
+#include "table/Tsltabcl.h"
+
+#include "platform/text/Cp932.h"
+#include "platform/text/EmptyValues.h"
+#include "platform/text/NumberText.h"
+#include "platform/text/Utf8.h"
+#include "table/SplitCSV.h"
+#include "table/TSFileStreamCL.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+constexpr uint32_t kNameRow = 0;
+constexpr uint32_t kSubHeaderRow = 1;
+// Cache of UTF-16 lookups; emptied when it grows past this many names.
+constexpr size_t kWideCacheLimit = 4096;
+
+bool validPosition(int32_t record, int32_t column) { return record >= 1 && column >= 1; }
+uint32_t rowOf(int32_t record) { return static_cast<uint32_t>(record) + 1; }
+uint32_t columnOf(int32_t column) { return static_cast<uint32_t>(column) - 1; }
+
+// Bytes that a CSV line cannot carry: they would split or cut the record.
+bool holdsLineBreakingByte(std::string_view text)
+{
+    for (char c : text)
+        if (c == '\r' || c == '\n' || c == 0x1A || c == '\0')
+            return true;
+    return false;
+}
+
+void appendQuoted(std::string& out, std::string_view text)
+{
+    if (text.find_first_of(",\"") == std::string_view::npos) {
+        out.append(text);
+        return;
+    }
+    out.push_back('"');
+    for (char c : text) {
+        if (c == '"')
+            out.push_back('"');
+        out.push_back(c);
+    }
+    out.push_back('"');
+}
+
+std::string trimmedFixed(double value, int32_t decimals)
+{
+    std::string text = formatFixed(value, decimals);
+    if (text.find('.') != std::string::npos) {
+        while (!text.empty() && text.back() == '0')
+            text.pop_back();
+        if (!text.empty() && text.back() == '.')
+            text.pop_back();
+    }
+    return text;
+}
+
+} // namespace
+
+TSLtabCL::TSLtabCL() = default;
+
+TSLtabCL::~TSLtabCL() = default;
+
+// --- Life and counts ---------------------------------------------------------
+
+int32_t TSLtabCL::GetRecCount() const
+{
+    return rows_ > 2 ? static_cast<int32_t>(std::min<uint32_t>(rows_ - 2, std::numeric_limits<int32_t>::max())) : 0;
+}
+
+int32_t TSLtabCL::GetColCount() const { return columns_; }
+
+void TSLtabCL::ClearRecords()
+{
+    std::vector<std::string> names;
+    GetColNames(names);
+    texts_.Reset();
+    cells_.Clear();
+    rows_ = 0;
+    columns_ = 0;
+    storeFailed_ = false;
+    dropColumnIndex();
+    for (size_t i = 0; i < names.size(); ++i)
+        writeCell(kNameRow, static_cast<uint32_t>(i), names[i]);
+}
+
+void TSLtabCL::Clear()
+{
+    texts_.Reset();
+    cells_.Clear();
+    rows_ = 0;
+    columns_ = 0;
+    storeFailed_ = false;
+    dropColumnIndex();
+}
+
+bool TSLtabCL::DeleteRecord(int32_t record)
+{
+    const int32_t count = GetRecCount();
+    if (count == 0 || record < 1 || record > count)
+        return false;
+    for (uint32_t c = 0; c < static_cast<uint32_t>(columns_); ++c)
+        if (cells_.Get(rowOf(record), c) != 0)
+            cells_.Set(rowOf(record), c, 0);
+    for (int32_t k = record + 1; k <= count; ++k)
+        SwapRecords(k, k - 1);
+    --rows_;
+    return true;
+}
+
+bool TSLtabCL::SwapRecords(int32_t record1, int32_t record2)
+{
+    const int32_t count = GetRecCount();
+    if (record1 < 1 || record2 < 1 || record1 > count || record2 > count)
+        return false;
+    if (record1 == record2)
+        return true;
+    if (!cells_.SwapRows(rowOf(record1), rowOf(record2)))
+        return false;
+    if (sortKeys_.size() >= static_cast<size_t>(std::max(record1, record2)))
+        std::swap(sortKeys_[static_cast<size_t>(record1) - 1], sortKeys_[static_cast<size_t>(record2) - 1]);
+    return true;
+}
+
+// --- Raw cells ----------------------------------------------------------------
+
+void TSLtabCL::readCell(uint32_t row, uint32_t column, std::string& text) const
+{
+    const int32_t handle = cells_.Get(row, column);
+    if (handle == 0 || !texts_.FetchText(handle, text))
+        text.clear();
+}
+
+bool TSLtabCL::writeCell(uint32_t row, uint32_t column, std::string_view text)
+{
+    const int32_t handle = texts_.StoreText(text);
+    if (handle == 0 || !cells_.Set(row, column, handle)) {
+        storeFailed_ = true;
+        return false;
+    }
+    rows_ = std::max(rows_, row + 1);
+    if (column + 1 > static_cast<uint32_t>(columns_)) {
+        columns_ = static_cast<int32_t>(column + 1);
+        dropColumnIndex();
+    }
+    return true;
+}
+
+std::string TSLtabCL::GetRawCell(uint32_t row, uint32_t column) const
+{
+    // The heap's own fetch fills the scratch buffer, as the engine always did;
+    // the text handed out is a copy.
+    const int32_t handle = cells_.Get(row, column);
+    if (handle == 0 || !texts_.Fetch(handle, scratch_) || scratch_.length < 1)
+        return {};
+    return std::string(scratch_.data.get(), static_cast<size_t>(scratch_.length - 1));
+}
+
+bool TSLtabCL::SetRawCell(uint32_t row, uint32_t column, std::string_view text)
+{
+    if (column >= static_cast<uint32_t>(std::numeric_limits<int32_t>::max()))
+        return false;
+    return writeCell(row, column, text);
+}
+
+// --- Column names ---------------------------------------------------------------
+
+void TSLtabCL::dropColumnIndex() const
+{
+    colIndex_.clear();
+    nameToColumn_.clear();
+    wideNameToColumn_.clear();
+}
+
+void TSLtabCL::buildColumnIndex() const
+{
+    colIndex_.reserve(static_cast<size_t>(columns_));
+    for (int32_t c = 1; c <= columns_; ++c) {
+        typColIndex entry;
+        readCell(kNameRow, columnOf(c), entry.name);
+        entry.column = c;
+        nameToColumn_.emplace(entry.name, c); // the leftmost of equal names stays
+        colIndex_.push_back(std::move(entry));
+    }
+}
+
+int32_t TSLtabCL::FindCol(std::string_view name) const
+{
+    if (colIndex_.empty())
+        buildColumnIndex();
+    const auto it = nameToColumn_.find(name);
+    return it == nameToColumn_.end() ? 0 : it->second;
+}
+
+int32_t TSLtabCL::FindCol(std::u16string_view name) const
+{
+    if (colIndex_.empty())
+        buildColumnIndex();
+    if (const auto it = wideNameToColumn_.find(name); it != wideNameToColumn_.end())
+        return it->second;
+    const int32_t column = FindCol(std::string_view(utf16ToCp932(name)));
+    if (wideNameToColumn_.size() >= kWideCacheLimit)
+        wideNameToColumn_.clear();
+    wideNameToColumn_.emplace(std::u16string(name), column);
+    return column;
+}
+
+bool TSLtabCL::SetColName(int32_t column, std::string_view name)
+{
+    if (column < 1)
+        return false;
+    const bool ok = writeCell(kNameRow, columnOf(column), name);
+    dropColumnIndex();
+    return ok;
+}
+
+bool TSLtabCL::SetColName(int32_t column, std::u16string_view name)
+{
+    return SetColName(column, std::string_view(utf16ToCp932(name)));
+}
+
+std::string TSLtabCL::GetColName(int32_t column) const
+{
+    return column < 1 ? std::string() : GetRawCell(kNameRow, columnOf(column));
+}
+
+bool TSLtabCL::GetColNames(std::vector<std::string>& names) const
+{
+    names.clear();
+    names.reserve(static_cast<size_t>(columns_));
+    for (int32_t c = 1; c <= columns_; ++c) {
+        names.emplace_back();
+        readCell(kNameRow, columnOf(c), names.back());
+    }
+    return true;
+}
+
+bool TSLtabCL::GetColNames(std::vector<std::u16string>& names) const
+{
+    std::vector<std::string> narrow;
+    GetColNames(narrow);
+    names.clear();
+    for (const std::string& n : narrow)
+        names.push_back(cp932ToUtf16(n));
+    return true;
+}
+
+std::string TSLtabCL::GetSubHeader(int32_t column) const
+{
+    return column < 1 ? std::string() : GetRawCell(kSubHeaderRow, columnOf(column));
+}
+
+bool TSLtabCL::SetSubHeader(int32_t column, std::string_view text)
+{
+    return column >= 1 && writeCell(kSubHeaderRow, columnOf(column), text);
+}
+
+// --- Texts ------------------------------------------------------------------------
+
+std::string TSLtabCL::GetCell(int32_t record, int32_t column) const
+{
+    std::string text;
+    if (validPosition(record, column))
+        readCell(rowOf(record), columnOf(column), text);
+    return text;
+}
+
+std::string TSLtabCL::GetCell(int32_t record, std::string_view name) const { return GetCell(record, FindCol(name)); }
+
+std::string TSLtabCL::GetCell(int32_t record, std::u16string_view name) const { return GetCell(record, FindCol(name)); }
+
+std::string TSLtabCL::GetCellDef(int32_t record, std::string_view name, std::string_view defaultText) const
+{
+    std::string text = GetCell(record, name);
+    return text.empty() ? std::string(defaultText) : text;
+}
+
+bool TSLtabCL::SetCell(int32_t record, int32_t column, std::string_view text)
+{
+    return validPosition(record, column) && writeCell(rowOf(record), columnOf(column), text);
+}
+
+bool TSLtabCL::SetCell(int32_t record, int32_t column, std::u16string_view text)
+{
+    return validPosition(record, column) && writeCell(rowOf(record), columnOf(column), utf16ToCp932(text));
+}
+
+bool TSLtabCL::SetCell(int32_t record, std::string_view name, std::string_view text)
+{
+    return SetCell(record, FindCol(name), text);
+}
+
+bool TSLtabCL::SetCell(int32_t record, std::string_view name, std::u16string_view text)
+{
+    return SetCell(record, FindCol(name), text);
+}
+
+bool TSLtabCL::SetCell(int32_t record, std::u16string_view name, std::string_view text)
+{
+    return SetCell(record, FindCol(name), text);
+}
+
+bool TSLtabCL::SetCell(int32_t record, std::u16string_view name, std::u16string_view text)
+{
+    return SetCell(record, FindCol(name), text);
+}
+
+// --- Integers ---------------------------------------------------------------------
+
+int32_t TSLtabCL::GetLong(int32_t record, int32_t column) const
+{
+    if (!validPosition(record, column))
+        return NOVALUE_LONG;
+    readCell(rowOf(record), columnOf(column), cellText_);
+    return cellText_.empty() ? NOVALUE_LONG : parseLeadingInt32(cellText_);
+}
+
+int32_t TSLtabCL::GetLong(int32_t record, std::string_view name) const { return GetLong(record, FindCol(name)); }
+
+int32_t TSLtabCL::GetLong(int32_t record, std::u16string_view name) const { return GetLong(record, FindCol(name)); }
+
+int32_t TSLtabCL::GetLongDef(int32_t record, std::string_view name, int32_t defaultValue) const
+{
+    const int32_t value = GetLong(record, name);
+    return value == NOVALUE_LONG ? defaultValue : value;
+}
+
+bool TSLtabCL::SetLong(int32_t record, int32_t column, int32_t value)
+{
+    return SetCell(record, column, value == NOVALUE_LONG ? std::string_view() : std::string_view(formatInt(value)));
+}
+
+bool TSLtabCL::SetLong(int32_t record, std::string_view name, int32_t value) { return SetLong(record, FindCol(name), value); }
+
+bool TSLtabCL::SetLong(int32_t record, std::u16string_view name, int32_t value)
+{
+    return SetLong(record, FindCol(name), value);
+}
+
+// --- Reals --------------------------------------------------------------------------
+
+double TSLtabCL::GetDouble(int32_t record, int32_t column) const
+{
+    if (!validPosition(record, column))
+        return NOVALUE_DOUBLE;
+    readCell(rowOf(record), columnOf(column), cellText_);
+    return cellText_.empty() ? NOVALUE_DOUBLE : parseLeadingDouble(cellText_);
+}
+
+double TSLtabCL::GetDouble(int32_t record, std::string_view name) const { return GetDouble(record, FindCol(name)); }
+
+double TSLtabCL::GetDouble(int32_t record, std::u16string_view name) const { return GetDouble(record, FindCol(name)); }
+
+double TSLtabCL::GetDoubleDef(int32_t record, std::string_view name, double defaultValue) const
+{
+    const double value = GetDouble(record, name);
+    return value == NOVALUE_DOUBLE ? defaultValue : value;
+}
+
+bool TSLtabCL::SetDouble(int32_t record, std::string_view name, double value, int32_t decimals)
+{
+    const std::string text = value == NOVALUE_DOUBLE ? std::string() : trimmedFixed(value, decimals);
+    return SetCell(record, FindCol(name), std::string_view(text));
+}
+
+bool TSLtabCL::SetDouble(int32_t record, std::u16string_view name, double value, int32_t decimals)
+{
+    const std::string text = value == NOVALUE_DOUBLE ? std::string() : trimmedFixed(value, decimals);
+    return SetCell(record, FindCol(name), std::string_view(text));
+}
+
+// --- Hexadecimal ------------------------------------------------------------------
+
+uint32_t TSLtabCL::GetHex(int32_t record, std::string_view name) const
+{
+    return parseLeadingHex32(GetCell(record, name));
+}
+
+bool TSLtabCL::SetHex(int32_t record, std::string_view name, uint32_t value, int32_t width)
+{
+    return SetCell(record, FindCol(name), std::string_view(formatHex(value, width)));
+}
+
+// --- CSV and TSV ---------------------------------------------------------------------
+
+std::string TSLtabCL::QuoteCSV(std::string_view text)
+{
+    std::string out;
+    appendQuoted(out, text);
+    return out;
+}
+
+bool TSLtabCL::LoadCSV(std::string_view path) { return loadSeparated(path, ','); }
+
+bool TSLtabCL::LoadCSV(std::u16string_view path) { return LoadCSV(std::string_view(utf16ToUtf8(path))); }
+
+bool TSLtabCL::LoadTSV(std::string_view path) { return loadSeparated(path, '\t'); }
+
+bool TSLtabCL::loadSeparated(std::string_view path, char separator)
+{
+    std::vector<std::u16string> kept;
+    GetColNames(kept);
+
+    TSFileStreamCL stream;
+    if (!stream.Open(path, TSFileStreamCL::Reading)) {
+        const int error = stream.OpenError();
+        lastLoadStatus_ = (error == ENOENT || error == ENOTDIR) ? TSLoadStatus::Missing : TSLoadStatus::ReadError;
+        return false;
+    }
+    Clear();
+    char* line = nullptr;
+    size_t length = 0;
+    if (!stream.ReadLine(line, length)) {
+        lastLoadStatus_ = TSLoadStatus::Empty;
+        return false;
+    }
+
+    std::vector<std::string_view> fields;
+    const size_t columns = splitSeparatedLine(line, length, separator, fields);
+    for (size_t j = 0; j < columns; ++j) {
+        writeCell(kNameRow, static_cast<uint32_t>(j), fields[j]);
+        const auto keptName = std::find(kept.begin(), kept.end(), cp932ToUtf16(fields[j]));
+        if (keptName != kept.end())
+            kept.erase(keptName);
+    }
+
+    uint32_t row = rowOf(1);
+    while (stream.ReadLine(line, length)) {
+        const size_t count = std::min(columns, splitSeparatedLine(line, length, separator, fields));
+        for (size_t j = 0; j < count; ++j)
+            writeCell(row, static_cast<uint32_t>(j), fields[j]);
+        ++row;
+    }
+
+    for (const std::u16string& name : kept)
+        SetColName(columns_ + 1, std::u16string_view(name));
+
+    if (Failed()) {
+        lastLoadStatus_ = TSLoadStatus::ReadError;
+        return false;
+    }
+    lastLoadStatus_ = TSLoadStatus::Loaded;
+    return true;
+}
+
+bool TSLtabCL::SaveCSV(std::u16string_view path) { return SaveCSV(std::string_view(utf16ToUtf8(path))); }
+
+bool TSLtabCL::SaveCSV(std::string_view path)
+{
+    if (columns_ < 1 || Failed())
+        return false;
+    TSFileStreamCL stream;
+    if (!stream.Open(path, TSFileStreamCL::Writing))
+        return false;
+
+    std::string line, cell;
+    auto writeRow = [&](uint32_t row) {
+        line.clear();
+        for (int32_t c = 0; c < columns_; ++c) {
+            readCell(row, static_cast<uint32_t>(c), cell);
+            if (holdsLineBreakingByte(cell))
+                return false;
+            if (c > 0)
+                line.push_back(',');
+            appendQuoted(line, cell);
+        }
+        line.push_back('\n');
+        return stream.WriteLine(line);
+    };
+
+    bool ok = writeRow(kNameRow);
+    const int32_t records = GetRecCount();
+    for (int32_t r = 1; ok && r <= records; ++r)
+        ok = writeRow(rowOf(r));
+    if (!ok || Failed()) {
+        stream.Abandon();
+        return false;
+    }
+    return stream.Close();
+}

@@ -1,0 +1,182 @@
+#include "DataTestSupport.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+namespace {
+
+using Settings = DataTest;
+
+std::unique_ptr<QWidget> form(const char* name, int width, int height)
+{
+    auto w = std::make_unique<QWidget>();
+    w->setObjectName(QString::fromLatin1(name));
+    w->resize(width, height);
+    return w;
+}
+
+void storePlace(const QString& section, std::initializer_list<std::pair<const char*, int32_t>> values)
+{
+    MRVRegIni ini;
+    for (const auto& [name, value] : values)
+        ini.WriteInteger(section, QString::fromUtf8(name), value);
+}
+
+TEST_F(Settings, GeneralSectionValuesRoundTrip)
+{
+    EXPECT_EQ(ReadSetting(QStringLiteral("FONTSIZE"), QStringLiteral("9")), QStringLiteral("9"));
+    EXPECT_TRUE(WriteSetting(QStringLiteral("FONTSIZE"), QStringLiteral("12")));
+    EXPECT_TRUE(WriteSetting(QStringLiteral("品番_記号部"), QStringLiteral("ＡＢ")));
+    EXPECT_EQ(ReadSetting(QStringLiteral("FONTSIZE"), QStringLiteral("9")), QStringLiteral("12"));
+    MRVRegIni ini;
+    EXPECT_EQ(ini.ReadString(QStringLiteral("設定"), QStringLiteral("品番_記号部"), QString()), QStringLiteral("ＡＢ"));
+}
+
+TEST_F(Settings, ANewUserGetsACentredWindowWithItsDesignedSize)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    auto w = form("MainForm", 301, 201);
+    EXPECT_TRUE(LoadFormPosition(w.get(), false));
+    EXPECT_EQ(w->size(), QSize(301, 201));
+    EXPECT_EQ(w->x(), area.x() + (area.width() - 301) / 2);
+    EXPECT_EQ(w->y(), area.y() + (area.height() - 201) / 2);
+}
+
+TEST_F(Settings, PlaceAndSizeRoundTripUnderTheUpperCaseName)
+{
+    auto w = form("MainForm", 300, 200);
+    w->move(40, 50);
+    EXPECT_TRUE(SaveFormPosition(w.get(), false));
+    MRVRegIni ini;
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("MAINFORM"), QStringLiteral("WINLEFT"), 0), 40);
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("MAINFORM"), QStringLiteral("WINHEIGHT"), 0), 200);
+
+    auto again = form("MainForm", 10, 10);
+    LoadFormPosition(again.get(), false);
+    EXPECT_EQ(again->pos(), QPoint(40, 50));
+    EXPECT_EQ(again->size(), QSize(300, 200));
+}
+
+TEST_F(Settings, KeepSizeTakesOnlyThePlace)
+{
+    storePlace(QStringLiteral("WAREHOUSINGFORM"), {{"WINLEFT", 30}, {"WINTOP", 20}, {"WINWIDTH", 999}, {"WINHEIGHT", 999}});
+    auto w = form("WarehousingForm", 320, 240);
+    LoadFormPosition(w.get(), true);
+    EXPECT_EQ(w->pos(), QPoint(30, 20));
+    EXPECT_EQ(w->size(), QSize(320, 240));
+}
+
+TEST_F(Settings, StoredValuesAreTakenAsTheyAre)
+{
+    storePlace(QStringLiteral("IMAGEFORM"), {{"WINLEFT", 10}, {"WINTOP", 10}, {"WINHEIGHT", 150}});
+    auto w = form("ImageForm", 320, 240);
+    LoadFormPosition(w.get(), false);
+    EXPECT_EQ(w->pos(), QPoint(10, 10));
+    EXPECT_EQ(w->height(), 150);
+    EXPECT_LE(w->width(), 1);
+}
+
+TEST_F(Settings, APlaceOnAScreenThatIsGoneIsCentredInstead)
+{
+    storePlace(QStringLiteral("MAINFORM"), {{"WINLEFT", 5000}, {"WINTOP", 4000}, {"WINWIDTH", 300}, {"WINHEIGHT", 200}});
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    auto w = form("MainForm", 10, 10);
+    LoadFormPosition(w.get(), false);
+    EXPECT_EQ(w->size(), QSize(300, 200));
+    EXPECT_EQ(w->x(), area.x() + (area.width() - 300) / 2);
+}
+
+TEST_F(Settings, ASectionWrittenInOtherCaseIsTheSameSection)
+{
+    storePlace(QStringLiteral("MainForm"), {{"WinLeft", 12}, {"WinTop", 34}, {"WinWidth", 300}, {"WinHeight", 200}});
+    auto w = form("MainForm", 10, 10);
+    LoadFormPosition(w.get(), false);
+    EXPECT_EQ(w->pos(), QPoint(12, 34));
+}
+
+TEST_F(Settings, SortKeys)
+{
+    LoadSortKeys();
+    EXPECT_EQ(SortKeys, (std::array<int32_t, 3>{0, 0, 0}));
+
+    {
+        MRVRegIni ini;
+        ini.WriteString(QStringLiteral("SORT"), QStringLiteral("SORT在庫_01"), QStringLiteral("-14"));
+        ini.WriteString(QStringLiteral("SORT"), QStringLiteral("SORT在庫_02"), QStringLiteral("3"));
+        ini.WriteString(QStringLiteral("SORT"), QStringLiteral("SORT在庫_03"), QStringLiteral("x"));
+    }
+    LoadSortKeys();
+    EXPECT_EQ(SortKeys, (std::array<int32_t, 3>{-14, 3, 0}));
+
+    SortKeys = {2, -5, 0};
+    SaveSortKeys();
+    SortKeys = {9, 9, 9};
+    LoadSortKeys();
+    EXPECT_EQ(SortKeys, (std::array<int32_t, 3>{2, -5, 0}));
+    MRVRegIni ini;
+    EXPECT_EQ(ini.ReadString(QStringLiteral("SORT"), QStringLiteral("SORT在庫_02"), QString()), QStringLiteral("-5"));
+}
+
+TEST_F(Settings, SortKeysOutsideTheGridColumnsReadAsNone)
+{
+    const int32_t stored[] = {1, -1, 15, -15, 99, std::numeric_limits<int32_t>::min(), 14, -2};
+    const int32_t expected[] = {0, 0, 0, 0, 0, 0, 14, -2};
+    for (size_t i = 0; i < std::size(stored); ++i) {
+        storePlace(QStringLiteral("SORT"), {{"SORT在庫_01", stored[i]}});
+        LoadSortKeys();
+        EXPECT_EQ(SortKeys[0], expected[i]) << stored[i];
+    }
+}
+
+TEST(SettingsRoutines, ReplaceAll)
+{
+    struct Case {
+        const char16_t *source, *search, *replacement, *expected;
+    };
+    const Case cases[] = {
+        {u"a,b,c", u",", u";", u"a;b;c"},
+        {u"aaa", u"aa", u"b", u"ba"},
+        {u"a\r\nb\r\n", u"\r\n", u"\\r\\n", u"a\\r\\nb\\r\\n"},
+        {u"xx", u"x", u"xx", u"xxxx"},
+        {u"abc", u"", u"z", u"abc"},
+        {u"", u"a", u"b", u""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ReplaceAll(QString::fromUtf16(c.source), QString::fromUtf16(c.search), QString::fromUtf16(c.replacement)),
+                  QString::fromUtf16(c.expected));
+    const QString longText(100000, QLatin1Char('\n'));
+    EXPECT_EQ(ReplaceAll(longText, QStringLiteral("\n"), QStringLiteral("ab")).size(), 200000);
+}
+
+TEST(SettingsRoutines, VersionText)
+{
+    struct Case {
+        const char *fileVersion, *text, *version, *build;
+    };
+    const Case cases[] = {
+        {"1.9.9.64", "Version 1.9.9 Build(64)", "1.9.9", "64"},
+        {"7", "Version 1.0", "1.0", "1"},
+        {"1.9.9.", "Version 1.0", "1.0", "1"},
+        {"", "Version 1.0", "1.0", "1"},
+    };
+    for (const Case& c : cases) {
+        QString version, build;
+        EXPECT_EQ(VersionTextFromFileVersion(QString::fromLatin1(c.fileVersion), version, build), QString::fromLatin1(c.text));
+        EXPECT_EQ(version, QString::fromLatin1(c.version));
+        EXPECT_EQ(build, QString::fromLatin1(c.build));
+    }
+    QString version, build;
+    EXPECT_TRUE(GetVersionText(version, build).startsWith(QStringLiteral("Version ")));
+    EXPECT_FALSE(version.isEmpty());
+    EXPECT_FALSE(build.isEmpty());
+}
+
+TEST_F(Settings, ExeDirHasNoTrailingSlash)
+{
+    EXPECT_EQ(GetExeDir(), programDir_.path());
+    setProgramFolderOverride("/");
+    EXPECT_EQ(GetExeDir(), QStringLiteral("/"));
+}
+
+} // namespace

@@ -1,0 +1,395 @@
+#include "table/TSFileStreamCL.h"
+#include "table/Tsltabcl.h"
+
+#include "platform/sys/FileIo.h"
+#include "platform/sys/TempFile.h"
+#include "platform/text/Cp932.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class CsvFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (tempDirectory() / "csvtest-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    std::string path(const char* name) const { return (folder_ / name).string(); }
+
+    static void writeBytes(const std::string& file, const std::string& bytes)
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << bytes;
+    }
+    static std::string readBytes(const std::string& file)
+    {
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    size_t filesInFolder() const
+    {
+        return static_cast<size_t>(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()));
+    }
+
+    fs::path folder_;
+};
+
+TSLtabCL* nameNoteTable(TSLtabCL& t)
+{
+    t.SetColName(1, "Name");
+    t.SetColName(2, "Note");
+    t.SetCell(1, "Name", "x");
+    t.SetCell(1, "Note", "a,b");
+    t.SetCell(2, "Name", "y");
+    return &t;
+}
+
+TEST_F(CsvFile, SavesTheExactBytes)
+{
+    TSLtabCL t;
+    nameNoteTable(t);
+    t.SetSubHeader(1, "never saved");
+    ASSERT_TRUE(t.SaveCSV(path("a.csv")));
+    EXPECT_EQ(readBytes(path("a.csv")), "Name,Note\r\nx,\"a,b\"\r\ny,\r\n");
+
+    TSLtabCL quotes;
+    quotes.SetColName(1, "Q");
+    quotes.SetColName(2, "T");
+    quotes.SetCell(1, 1, "say \"hi\"");
+    quotes.SetCell(1, 2, " tab\there ");
+    ASSERT_TRUE(quotes.SaveCSV(path("q.csv")));
+    EXPECT_EQ(readBytes(path("q.csv")), "Q,T\r\n\"say \"\"hi\"\"\", tab\there \r\n");
+    EXPECT_EQ(TSLtabCL::QuoteCSV("a\"b"), "\"a\"\"b\"");
+    EXPECT_EQ(TSLtabCL::QuoteCSV(""), "");
+
+    TSLtabCL headerOnly;
+    headerOnly.SetColName(1, "A");
+    headerOnly.SetColName(2, "B");
+    ASSERT_TRUE(headerOnly.SaveCSV(path("h.csv")));
+    EXPECT_EQ(readBytes(path("h.csv")), "A,B\r\n");
+}
+
+TEST_F(CsvFile, LoadsWhatItSaved)
+{
+    TSLtabCL t;
+    nameNoteTable(t);
+    ASSERT_TRUE(t.SaveCSV(path("a.csv")));
+    TSLtabCL back;
+    ASSERT_TRUE(back.LoadCSV(path("a.csv")));
+    EXPECT_EQ(back.LastLoadStatus(), TSLoadStatus::Loaded);
+    EXPECT_EQ(back.GetColCount(), 2);
+    EXPECT_EQ(back.GetRecCount(), 2);
+    EXPECT_EQ(back.GetCell(1, "Note"), "a,b");
+    EXPECT_EQ(back.GetCell(2, "Note"), "");
+    EXPECT_EQ(back.GetSubHeader(1), "");
+}
+
+TEST_F(CsvFile, ReadsInTextModeWithEmptyLinesAsRecords)
+{
+    struct Case { const char* name; std::string bytes; std::vector<std::vector<std::string>> records; };
+    const Case cases[] = {
+        {"lf", "A,B\na,b\n", {{"a", "b"}}},
+        {"crlf", "A,B\r\na,b\r\n", {{"a", "b"}}},
+        {"cr inside a field", "A,B\r\na\rz,b", {{"az", "b"}}},
+        {"0x1A ends the text", "A,B\r\n1,2\r\n\x1A" "3,4\r\n", {{"1", "2"}}},
+        {"trailing empty lines", "A,B\n1,2\n\n\n", {{"1", "2"}}},
+        {"empty line in between", "A,B\n1,2\n\n3,4\n", {{"1", "2"}, {"", ""}, {"3", "4"}}},
+        {"more and fewer fields", "A,B,C\n1,2,3,4,5\n6,7\n", {{"1", "2", "3"}, {"6", "7", ""}}},
+        {"no line end at the end", "A\nlast", {{"last"}}},
+    };
+    for (const Case& c : cases) {
+        writeBytes(path("in.csv"), c.bytes);
+        TSLtabCL t;
+        ASSERT_TRUE(t.LoadCSV(path("in.csv"))) << c.name;
+        ASSERT_EQ(t.GetRecCount(), static_cast<int32_t>(c.records.size())) << c.name;
+        for (size_t r = 0; r < c.records.size(); ++r)
+            for (size_t col = 0; col < c.records[r].size(); ++col)
+                EXPECT_EQ(t.GetCell(static_cast<int32_t>(r + 1), static_cast<int32_t>(col + 1)), c.records[r][col]) << c.name;
+    }
+}
+
+TEST_F(CsvFile, KeptColumnNamesAreAppended)
+{
+    writeBytes(path("yz.csv"), "Y,Z\r\n1,2\r\n");
+    TSLtabCL t;
+    t.SetColName(1, "X");
+    t.SetColName(2, "Y");
+    t.SetCell(1, "X", "old");
+    ASSERT_TRUE(t.LoadCSV(path("yz.csv")));
+    std::vector<std::string> names;
+    t.GetColNames(names);
+    EXPECT_EQ(names, (std::vector<std::string>{"Y", "Z", "X"}));
+    EXPECT_EQ(t.GetCell(1, "X"), "");
+    EXPECT_EQ(t.GetCell(1, "Z"), "2");
+}
+
+TEST_F(CsvFile, TellsMissingEmptyAndUnreadableApart)
+{
+    TSLtabCL t;
+    nameNoteTable(t);
+    EXPECT_FALSE(t.LoadCSV(path("missing.csv")));
+    EXPECT_EQ(t.LastLoadStatus(), TSLoadStatus::Missing);
+    EXPECT_EQ(t.GetRecCount(), 2); // unchanged
+    EXPECT_EQ(t.GetCell(1, "Note"), "a,b");
+
+    EXPECT_FALSE(t.LoadCSV(folder_.string())); // a folder cannot be read as a file
+    EXPECT_EQ(t.LastLoadStatus(), TSLoadStatus::ReadError);
+    EXPECT_EQ(t.GetRecCount(), 2);
+
+    writeBytes(path("empty.csv"), "");
+    EXPECT_FALSE(t.LoadCSV(path("empty.csv")));
+    EXPECT_EQ(t.LastLoadStatus(), TSLoadStatus::Empty);
+    EXPECT_EQ(t.GetColCount(), 0);
+}
+
+TEST_F(CsvFile, LoadsTsvAndUnicodePaths)
+{
+    const std::string folderName = (folder_ / "フォルダ").string();
+    fs::create_directory(folderName);
+    writeBytes(folderName + "/t.tsv", "A\tB\r\n\"x\ty\"\tz,w\r\n");
+    TSLtabCL t;
+    ASSERT_TRUE(t.LoadTSV(folderName + "/t.tsv"));
+    EXPECT_EQ(t.GetCell(1, "A"), "x\ty");
+    EXPECT_EQ(t.GetCell(1, "B"), "z,w");
+    const std::u16string widePath = (folder_.u16string() + u"/フォルダ/w.csv");
+    ASSERT_TRUE(t.SaveCSV(widePath));
+    TSLtabCL back;
+    ASSERT_TRUE(back.LoadCSV(widePath));
+    EXPECT_EQ(back.GetCell(1, "B"), "z,w");
+    EXPECT_FALSE(back.SaveCSV(folder_.u16string() + u"/無い/w.csv")); // no such folder
+}
+
+TEST_F(CsvFile, Cp932TextsRoundTripThroughTheFile)
+{
+    const std::u16string texts[] = {u"ソ表能", u"①髙", u"〜", u"品名,\"引用\"", u"ｶﾀｶﾅ 全角　空白"};
+    TSLtabCL t;
+    t.SetColName(1, u"品名");
+    for (size_t i = 0; i < std::size(texts); ++i)
+        t.SetCell(static_cast<int32_t>(i + 1), u"品名", texts[i]);
+    ASSERT_TRUE(t.SaveCSV(path("jp.csv")));
+    TSLtabCL back;
+    ASSERT_TRUE(back.LoadCSV(path("jp.csv")));
+    ASSERT_EQ(back.GetRecCount(), static_cast<int32_t>(std::size(texts)));
+    EXPECT_EQ(cp932ToUtf16(back.GetCell(1, u"品名")), u"ソ表能");
+    EXPECT_EQ(cp932ToUtf16(back.GetCell(2, u"品名")), u"①髙");
+    EXPECT_EQ(cp932ToUtf16(back.GetCell(3, u"品名")), u"～"); // 81 60 reads back as U+FF5E
+    EXPECT_EQ(cp932ToUtf16(back.GetCell(4, u"品名")), texts[3]);
+    EXPECT_EQ(cp932ToUtf16(back.GetCell(5, u"品名")), texts[4]);
+}
+
+// Random cells of CP932 bytes with commas, quotes, blanks and TABs load back
+// exactly as they were saved.
+TEST_F(CsvFile, RandomTablesRoundTrip)
+{
+    const std::string pieces[] = {"a", ",", "\"", " ", "\t", "\x83\x5C", "\x95\x5C", "\x88\x9F", "\xB1", "", "x,y", "\"\""};
+    std::mt19937 rng(1234);
+    for (int round = 0; round < 20; ++round) {
+        TSLtabCL t;
+        const int columns = 1 + static_cast<int>(rng() % 6), records = static_cast<int>(rng() % 30);
+        for (int c = 1; c <= columns; ++c)
+            t.SetColName(c, "C" + std::to_string(c));
+        for (int r = 1; r <= records; ++r)
+            for (int c = 1; c <= columns; ++c) {
+                std::string cell;
+                for (unsigned k = rng() % 5; k > 0; --k)
+                    cell += pieces[rng() % std::size(pieces)];
+                t.SetCell(r, c, cell);
+            }
+        // A last record of empty cells would be written as an empty line, which
+        // reads back as no record; give every record a mark.
+        for (int r = 1; r <= records; ++r)
+            t.SetCell(r, 1, "m" + t.GetCell(r, 1));
+        ASSERT_TRUE(t.SaveCSV(path("r.csv")));
+        TSLtabCL back;
+        ASSERT_TRUE(back.LoadCSV(path("r.csv")));
+        ASSERT_EQ(back.GetRecCount(), records);
+        for (int r = 1; r <= records; ++r)
+            for (int c = 1; c <= columns; ++c)
+                ASSERT_EQ(back.GetCell(r, c), t.GetCell(r, c)) << "round " << round << " r" << r << " c" << c;
+    }
+}
+
+TEST_F(CsvFile, LongLinesManyFieldsAndLongFieldsLoadIntact)
+{
+    std::string header, line;
+    for (int i = 0; i < 2000; ++i) {
+        header += (i ? "," : "") + ("H" + std::to_string(i));
+        line += (i ? "," : "") + std::to_string(i * 7);
+    }
+    const std::string longField(10000, 'q');
+    writeBytes(path("big.csv"), header + "\r\n" + line + "\r\n\"" + longField + "\"\r\n" + std::string(40000, 'w') + "\r\n");
+    TSLtabCL t;
+    ASSERT_TRUE(t.LoadCSV(path("big.csv")));
+    EXPECT_EQ(t.GetColCount(), 2000);
+    EXPECT_EQ(t.GetRecCount(), 3);
+    EXPECT_EQ(t.GetLong(1, "H1999"), 1999 * 7);
+    EXPECT_EQ(t.GetCell(2, "H0"), longField);
+    EXPECT_EQ(t.GetCell(3, 1), std::string(40000, 'w'));
+    ASSERT_TRUE(t.SaveCSV(path("big2.csv")));
+    TSLtabCL back;
+    ASSERT_TRUE(back.LoadCSV(path("big2.csv")));
+    EXPECT_EQ(back.GetCell(2, "H0"), longField);
+}
+
+TEST_F(CsvFile, RefusesTablesItCannotWriteFaithfullyAndKeepsTheOldFile)
+{
+    writeBytes(path("keep.csv"), "old,bytes\r\n");
+    TSLtabCL noColumns;
+    EXPECT_FALSE(noColumns.SaveCSV(path("keep.csv")));
+    EXPECT_EQ(readBytes(path("keep.csv")), "old,bytes\r\n");
+    EXPECT_FALSE(noColumns.SaveCSV(path("none.csv")));
+    EXPECT_FALSE(fs::exists(path("none.csv")));
+
+    for (const std::string& bad : {std::string("a\nb"), std::string("a\rb"), std::string("a\x1A" "b"), std::string("a\0b", 3)}) {
+        TSLtabCL t;
+        nameNoteTable(t);
+        t.SetCell(2, "Note", bad);
+        EXPECT_FALSE(t.SaveCSV(path("keep.csv")));
+        EXPECT_EQ(readBytes(path("keep.csv")), "old,bytes\r\n");
+    }
+    TSLtabCL badName;
+    badName.SetColName(1, "a\nb");
+    EXPECT_FALSE(badName.SaveCSV(path("keep.csv")));
+    EXPECT_EQ(filesInFolder(), 1u); // no temporary file left behind
+}
+
+int writesBeforeFailure = 0;
+ssize_t failingWrite(int fd, const void* data, size_t length)
+{
+    if (writesBeforeFailure-- <= 0) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return ::write(fd, data, length);
+}
+int failingFsync(int)
+{
+    errno = EIO;
+    return -1;
+}
+int failingClose(int fd)
+{
+    ::close(fd);
+    errno = EIO;
+    return -1;
+}
+int failingRename(const char*, const char*)
+{
+    errno = EXDEV;
+    return -1;
+}
+
+TEST_F(CsvFile, AFailedSaveLeavesTheOldFileByteIdentical)
+{
+    const std::string old = "Name,Note\r\nold,1\r\n";
+    TSLtabCL t;
+    t.SetColName(1, "Name");
+    for (int r = 1; r <= 20000; ++r) // more than one write buffer
+        t.SetCell(r, 1, "record " + std::to_string(r));
+
+    struct Injection { const char* what; FileIoFunctions io; };
+    FileIoFunctions writeFails = systemFileIo(), fsyncFails = systemFileIo(), closeFails = systemFileIo(),
+                    renameFails = systemFileIo();
+    writeFails.write = failingWrite;
+    fsyncFails.fsync = failingFsync;
+    closeFails.close = failingClose;
+    renameFails.rename = failingRename;
+    for (const Injection& injection : {Injection{"write", writeFails}, Injection{"fsync", fsyncFails},
+                                       Injection{"close", closeFails}, Injection{"rename", renameFails}}) {
+        writeBytes(path("data.csv"), old);
+        writesBeforeFailure = 1;
+        {
+            ScopedFileIo scoped(injection.io);
+            EXPECT_FALSE(t.SaveCSV(path("data.csv"))) << injection.what;
+        }
+        EXPECT_EQ(readBytes(path("data.csv")), old) << injection.what;
+        EXPECT_EQ(filesInFolder(), 1u) << injection.what;
+    }
+    EXPECT_TRUE(t.SaveCSV(path("data.csv")));
+    EXPECT_NE(readBytes(path("data.csv")), old);
+}
+
+TEST_F(CsvFile, ANewFileGetsOrdinaryPermissionsAndAReplacedOneKeepsItsOwn)
+{
+    TSLtabCL t;
+    nameNoteTable(t);
+    ASSERT_TRUE(t.SaveCSV(path("new.csv")));
+    const auto perms = fs::status(path("new.csv")).permissions();
+    EXPECT_NE(perms & fs::perms::owner_read, fs::perms::none);
+    EXPECT_NE(perms & (fs::perms::group_read | fs::perms::others_read), fs::perms::none); // not a private temp
+    fs::permissions(path("new.csv"), fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_TRUE(t.SaveCSV(path("new.csv")));
+    EXPECT_EQ(fs::status(path("new.csv")).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(CsvFile, StreamReadsLinesAndRefusesWrongModes)
+{
+    writeBytes(path("s.txt"), "one\r\ntwo\nthree");
+    TSFileStreamCL s;
+    EXPECT_FALSE(s.Close());
+    EXPECT_FALSE(s.WriteLine("x"));
+    ASSERT_TRUE(s.Open(path("s.txt"), 1));
+    EXPECT_FALSE(s.Open(path("s.txt"), 1));
+    char small[4];
+    ASSERT_TRUE(s.ReadLine(small, sizeof small));
+    EXPECT_STREQ(small, "one");
+    std::string line;
+    ASSERT_TRUE(s.ReadLine(line));
+    EXPECT_EQ(line, "two");
+    ASSERT_TRUE(s.ReadLine(small, sizeof small)); // longer than the buffer: cut, rest skipped
+    EXPECT_STREQ(small, "thr");
+    EXPECT_FALSE(s.ReadLine(line));
+    EXPECT_TRUE(s.Close());
+    EXPECT_STREQ(TSFileStreamCL::ClassName(), "TSFileStreamCL");
+
+    ASSERT_TRUE(s.Open(path("w.txt"), 2));
+    EXPECT_TRUE(s.WriteLine("a\nb\n"));
+    EXPECT_FALSE(fs::exists(path("w.txt"))); // nothing replaced before Close
+    EXPECT_TRUE(s.Close());
+    EXPECT_EQ(readBytes(path("w.txt")), "a\r\nb\r\n");
+}
+
+TEST_F(CsvFile, TablesAliveTogetherDoNotShareTheirTexts)
+{
+    TSLtabCL a, b;
+    for (int r = 1; r <= 5000; ++r) { // enough to evict pages of both stores
+        a.SetCell(r, 1, "a" + std::to_string(r));
+        b.SetCell(r, 1, "b" + std::to_string(r));
+    }
+    EXPECT_EQ(a.GetCell(4321, 1), "a4321");
+    EXPECT_EQ(b.GetCell(4321, 1), "b4321");
+}
+
+TEST_F(CsvFile, WithoutATempFileLoadAndSaveFail)
+{
+    writeBytes(path("in.csv"), "A\r\n1\r\n");
+    setTempDirectoryOverride(folder_ / "missing");
+    TSLtabCL t;
+    setTempDirectoryOverride({});
+    for (int r = 1; r <= 5000; ++r) // force evictions to the missing file
+        t.SetCell(r, 1, std::string(20, 'x'));
+    EXPECT_TRUE(t.Failed());
+    EXPECT_FALSE(t.SaveCSV(path("out.csv")));
+    EXPECT_FALSE(fs::exists(path("out.csv")));
+    EXPECT_FALSE(t.LoadCSV(path("in.csv")));
+    EXPECT_EQ(t.LastLoadStatus(), TSLoadStatus::ReadError);
+}
+
+} // namespace
