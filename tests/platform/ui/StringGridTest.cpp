@@ -1,0 +1,167 @@
+// The grid base: geometry, scrolling by whole rows with fixed rows in view,
+// navigation keys, the current row within the rows, column sizing, the editor's text.
+
+#include "platform/ui/StringGrid.h"
+#include "platform/ui/StringGridEdit.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QTest>
+
+namespace {
+
+class CountingGrid : public StringGrid {
+public:
+    int widthChanges = 0;
+
+protected:
+    void ColWidthsChanged() override
+    {
+        StringGrid::ColWidthsChanged();
+        ++widthChanges;
+    }
+};
+
+struct BaseGrid : ::testing::Test {
+    CountingGrid grid;
+    BaseGrid()
+    {
+        grid.SetOptions(goColSizing | goRowSelect);
+        grid.SetColCount(5);
+        grid.SetRowCount(40);
+        grid.SetFixedRows(2);
+        grid.SetFixedCols(1);
+        grid.SetDefaultColWidth(50);
+        grid.SetDefaultRowHeight(20);
+        grid.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        grid.resize(300, 200);  // two fixed rows and eight data rows fit
+        grid.show();
+        QApplication::processEvents();
+        grid.setFocus();
+    }
+    void press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(&grid, key, mods); }
+};
+
+}  // namespace
+
+TEST_F(BaseGrid, CellsAbutAndRectanglesExcludeTheirRightAndBottomEdge)
+{
+    EXPECT_EQ(grid.CellRect(0, 0), (TRect{0, 0, 50, 20}));
+    EXPECT_EQ(grid.CellRect(2, 3), (TRect{100, 60, 150, 80}));
+    int col = -1, row = -1;
+    grid.MouseToCell(149, 79, col, row);
+    EXPECT_EQ(col, 2);
+    EXPECT_EQ(row, 3);
+    grid.MouseToCell(150, 80, col, row);
+    EXPECT_EQ(col, 3);
+    EXPECT_EQ(row, 4);
+    grid.MouseToCell(299, 10, col, row);
+    EXPECT_EQ(col, -1);
+    EXPECT_EQ(grid.VisibleRowCount(), 8);
+}
+
+TEST_F(BaseGrid, FixedRowsStayInViewWhileDataRowsScrollByWholeRows)
+{
+    grid.SetTopRow(10);
+    EXPECT_EQ(grid.TopRow(), 10);
+    EXPECT_EQ(grid.CellRect(1, 0), (TRect{50, 0, 100, 20}));
+    EXPECT_EQ(grid.CellRect(1, 1), (TRect{50, 20, 100, 40}));
+    EXPECT_EQ(grid.CellRect(1, 10), (TRect{50, 40, 100, 60}));
+    EXPECT_TRUE(grid.CellRect(1, 9).isEmpty());
+    EXPECT_EQ(grid.verticalScrollBar()->value(), 8);
+    grid.verticalScrollBar()->setValue(3);
+    EXPECT_EQ(grid.TopRow(), 5);
+    grid.SetTopRow(100);  // the last row ends at the bottom edge
+    EXPECT_EQ(grid.TopRow(), 32);
+}
+
+TEST_F(BaseGrid, NavigationKeys)
+{
+    const struct { Qt::Key key; Qt::KeyboardModifiers mods; int row; int top; } steps[] = {
+        {Qt::Key_Down, Qt::NoModifier, 3, 2},
+        {Qt::Key_PageDown, Qt::NoModifier, 11, 10},
+        {Qt::Key_PageUp, Qt::NoModifier, 3, 2},
+        {Qt::Key_End, Qt::NoModifier, 39, 32},
+        {Qt::Key_Down, Qt::NoModifier, 39, 32},
+        {Qt::Key_Home, Qt::NoModifier, 2, 2},
+        {Qt::Key_Up, Qt::NoModifier, 2, 2},  // never into the fixed rows
+        {Qt::Key_End, Qt::ControlModifier, 39, 32},
+        {Qt::Key_Home, Qt::ControlModifier, 2, 2},
+    };
+    for (const auto& s : steps) {
+        press(s.key, s.mods);
+        EXPECT_EQ(grid.Row(), s.row) << s.key;
+        EXPECT_EQ(grid.TopRow(), s.top) << s.key;
+    }
+}
+
+TEST_F(BaseGrid, RowSelectionCoversTheNonFixedColumns)
+{
+    grid.SetRow(7);
+    EXPECT_EQ(grid.Selection(), (TGridRect{1, 7, 4, 7}));
+}
+
+TEST_F(BaseGrid, TheCurrentRowStaysWithinTheRows)
+{
+    grid.SetRow(35);
+    grid.SetRowCount(10);
+    EXPECT_EQ(grid.Row(), 9);
+    EXPECT_LE(grid.TopRow(), 9);
+    grid.SetRowCount(3);
+    EXPECT_EQ(grid.Row(), 2);
+    EXPECT_EQ(grid.Selection().Top, 2);
+}
+
+TEST_F(BaseGrid, SelectCellCanRefuseAMove)
+{
+    grid.OnSelectCell = [](QObject*, int, int row, bool& can) { can = row != 5; };
+    grid.SetRow(5);
+    EXPECT_EQ(grid.Row(), 2);
+    grid.SetRow(6);
+    EXPECT_EQ(grid.Row(), 6);
+}
+
+TEST_F(BaseGrid, DraggingAColumnEdgeInTheFixedRowResizesAndReportsOnce)
+{
+    QWidget* vp = grid.viewport();
+    grid.widthChanges = 0;
+    QTest::mousePress(vp, Qt::LeftButton, {}, QPoint(100, 10));  // right edge of column 1
+    QTest::mouseMove(vp, QPoint(110, 10));
+    QTest::mouseMove(vp, QPoint(130, 10));
+    EXPECT_EQ(grid.ColWidths(1), 80);
+    EXPECT_EQ(grid.widthChanges, 0);
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, QPoint(130, 10));
+    EXPECT_EQ(grid.widthChanges, 1);
+    EXPECT_EQ(grid.CellRect(2, 0).Left, 130);
+    // A press on a data row is no sizing.
+    QTest::mouseClick(vp, Qt::LeftButton, {}, QPoint(130, 70));
+    EXPECT_EQ(grid.ColWidths(1), 80);
+    EXPECT_EQ(grid.Row(), 3);
+}
+
+TEST_F(BaseGrid, TheEmptyAreaShowsTheGridColour)
+{
+    grid.SetColor(0x00D9D9D9);
+    grid.SetRowCount(4);
+    const QImage img = grid.viewport()->grab().toImage();
+    EXPECT_EQ(img.pixel(280, 150), toQColor(0x00D9D9D9).rgb());
+    EXPECT_EQ(img.pixel(25, 150), toQColor(0x00D9D9D9).rgb());
+}
+
+TEST(StringGridEditor, TextUsesCrLfAndPositionsCountBothCharacters)
+{
+    StringGrid grid;
+    TInplaceEdit edit(&grid);
+    edit.SetText("ab\ncd\r\nef\rg");
+    EXPECT_EQ(edit.Text(), "ab\r\ncd\r\nef\r\ng");
+    edit.SetSelStart(4);
+    EXPECT_EQ(edit.SelStart(), 4);
+    EXPECT_EQ(edit.textCursor().position(), 3);
+    edit.SetSelLength(4);
+    EXPECT_EQ(edit.SelLength(), 4);
+    EXPECT_EQ(edit.textCursor().selectedText().size(), 3);
+    edit.SetSelStart(100);
+    EXPECT_EQ(edit.SelStart(), 13);
+}
