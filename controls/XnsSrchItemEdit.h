@@ -40,8 +40,6 @@ private:
     QList<Item> m_items;
 };
 
-enum TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
-
 using TExtractItemEvent =
     HandlerSlot<void(QObject* sender, const QString& editText, const QString& checkText, bool& extract)>;
 using TSetEditTextFromListEvent = HandlerSlot<void(QObject* sender, QString& settingText)>;
