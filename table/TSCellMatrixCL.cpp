@@ -50,14 +50,9 @@ bool TSCellMatrixCL::Grow(uint32_t row, uint32_t column)
     }
 }
 
-uint32_t TSCellMatrixCL::BlockNumber(uint32_t physicalRow, uint32_t physicalColumn) const
-{
-    return (physicalRow / kRowsPerBlock) * blockCols_ + physicalColumn / kColsPerBlock;
-}
-
 int32_t* TSCellMatrixCL::slotFor(uint32_t row, uint32_t column)
 {
-    if (!Grow(row, column))
+    if ((row / kRowsPerBlock >= blockRows_ || column / kColsPerBlock >= blockCols_) && !Grow(row, column))
         return nullptr;
     const uint32_t pr = rowMap_[row];
     const uint32_t pc = colMap_[column];
@@ -91,17 +86,6 @@ bool TSCellMatrixCL::Set(uint32_t row, uint32_t column, int32_t value)
 }
 
 int32_t* TSCellMatrixCL::CellAddress(uint32_t row, uint32_t column) { return slotFor(row, column); }
-
-int32_t TSCellMatrixCL::Get(uint32_t row, uint32_t column) const
-{
-    if (row >= usedRows_ || column >= usedCols_)
-        return 0;
-    const uint32_t pr = rowMap_[row];
-    const uint32_t pc = colMap_[column];
-    const std::vector<int32_t>& block = blocks_[BlockNumber(pr, pc)];
-    const size_t index = static_cast<size_t>(pc % kColsPerBlock) * kRowsPerBlock + pr % kRowsPerBlock;
-    return index < block.size() ? block[index] : 0;
-}
 
 bool TSCellMatrixCL::SwapRows(uint32_t row1, uint32_t row2)
 {

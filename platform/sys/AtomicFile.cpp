@@ -50,7 +50,9 @@ bool AtomicFileWriter::open()
     std::filesystem::path folder = destination_.parent_path();
     if (folder.empty())
         folder = ".";
-    const std::string prefix = "." + destination_.filename().string() + ".";
+    std::string prefix(1, '.');
+    prefix += destination_.filename().string();
+    prefix.push_back('.');
     if (!temp_.create(folder, prefix, ".tmp")) {
         failed_ = true;
         return false;
