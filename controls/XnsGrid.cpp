@@ -128,6 +128,11 @@ void XnsGrid::SetCellBorderColor(TColor value)
     InvalidateGrid();
 }
 
+void XnsGrid::SetOptions(TGridOptions value)
+{
+    StringGrid::SetOptions(value & ~(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine));
+}
+
 void XnsGrid::SetRowCount(int value)
 {
     ClearSelRows();
