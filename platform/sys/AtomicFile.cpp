@@ -3,6 +3,7 @@
 #include "platform/sys/FileIo.h"
 
 #include <cstdio>
+#include <fcntl.h>
 #include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,6 +35,17 @@ std::filesystem::path resolveDestination(const std::filesystem::path& target)
             return resolved;
     }
     return target;
+}
+
+// Makes the rename itself durable; best effort, the new file is complete
+// either way.
+void syncFolder(const std::filesystem::path& folder)
+{
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
 }
 
 } // namespace
@@ -100,6 +112,7 @@ bool AtomicFileWriter::commit()
         return false;
     }
     temp_.release();
+    syncFolder(destination_.parent_path());
     return true;
 }
 
