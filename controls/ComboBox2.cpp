@@ -36,7 +36,7 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        const TOwnerDrawState state = (option.state & QStyle::State_Selected) ? odSelected : 0;
+        const TOwnerDrawState state = (option.state & QStyle::State_Selected) ? TOwnerDrawState(odSelected) : TOwnerDrawState(0);
         m_combo->DrawItem(*painter, index.row(), GdiRect::fromQRect(option.rect), state);
     }
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override

@@ -298,13 +298,18 @@ void XnsGrid::DrawCellBorder(const TGridRect& Block, const TRect& Rect)
         y = Rect.Bottom > height() - 1 ? height() - 1 : Rect.Bottom - 1;
     if (Block.Right == ColCount() - 1)
         x = Rect.Right - 1;
-    const GdiCanvas::Pen saved = canvas.pen;
-    canvas.pen.Color = FCellBorderColor;
-    canvas.pen.Width = 1;
-    canvas.pen.Style = psSolid;
-    canvas.Polyline({QPoint(Rect.Left, Rect.Top), QPoint(x, Rect.Top), QPoint(x, y), QPoint(Rect.Left, y),
-                     QPoint(Rect.Left, Rect.Top)});
-    canvas.pen = saved;
+    // The solid one-pixel polyline (L,T)-(x,T)-(x,y)-(L,y)-(L,T), drawn as the
+    // four one-pixel strips it covers; the pen and brush are left as they were.
+    const GdiCanvas::Brush saved = canvas.brush;
+    canvas.brush.Color = FCellBorderColor;
+    canvas.brush.Style = bsSolid;
+    const int left = std::min(Rect.Left, x), right = std::max(Rect.Left, x);
+    const int top = std::min(Rect.Top, y), bottom = std::max(Rect.Top, y);
+    canvas.FillRect(TRect{left, Rect.Top, right + 1, Rect.Top + 1});
+    canvas.FillRect(TRect{left, y, right + 1, y + 1});
+    canvas.FillRect(TRect{Rect.Left, top, Rect.Left + 1, bottom + 1});
+    canvas.FillRect(TRect{x, top, x + 1, bottom + 1});
+    canvas.brush = saved;
 }
 
 bool XnsGrid::SplitLines(const QString& Text, QStringList& Lines)

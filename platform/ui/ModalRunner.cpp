@@ -69,6 +69,7 @@ void ScriptedModalRunner::fail(const QString& message)
 
 void ScriptedModalRunner::run(StyledForm& form)
 {
+    form.setWindowModality(Qt::ApplicationModal);
     form.show();
     QApplication::setActiveWindow(&form); // the modal form is the active window, as on screen
     if (m_steps.empty()) {
@@ -87,4 +88,5 @@ void ScriptedModalRunner::run(StyledForm& form)
     if (!form.isModalEnded())
         form.forceModalEnd(mrCancel);
     form.hide();
+    form.setWindowModality(Qt::NonModal);
 }
