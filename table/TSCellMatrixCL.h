@@ -28,7 +28,7 @@ public:
     {
         if (row >= usedRows_ || column >= usedCols_)
             return 0;
-        const uint32_t pr = rowMap_[row];
+        const uint32_t pr = physicalRow(row);
         const uint32_t pc = colMap_[column];
         const std::vector<int32_t>& block = blocks_[BlockNumber(pr, pc)];
         const size_t index = static_cast<size_t>(pc % kColsPerBlock) * kRowsPerBlock + pr % kRowsPerBlock;
@@ -53,6 +53,9 @@ public:
 
 private:
     int32_t* slotFor(uint32_t row, uint32_t column);
+    // The row map exists only once rows were swapped; until then it is the
+    // identity and costs nothing.
+    uint32_t physicalRow(uint32_t row) const { return rowMap_.empty() ? row : rowMap_[row]; }
 
     uint32_t usedRows_ = 0;
     uint32_t usedCols_ = 0;
