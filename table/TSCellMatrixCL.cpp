@@ -28,7 +28,8 @@ bool TSCellMatrixCL::Grow(uint32_t row, uint32_t column)
     try {
         const auto newRows = static_cast<uint32_t>(std::max<uint64_t>(blockRows_, neededRows));
         const auto newCols = static_cast<uint32_t>(std::max<uint64_t>(blockCols_, neededCols));
-        extendIdentity(rowMap_, static_cast<size_t>(newRows) * kRowsPerBlock);
+        if (!rowMap_.empty())
+            extendIdentity(rowMap_, static_cast<size_t>(newRows) * kRowsPerBlock);
         extendIdentity(colMap_, static_cast<size_t>(newCols) * kColsPerBlock);
         if (newCols == blockCols_) {
             // The table is stored row by row: more block rows are appended.
@@ -54,7 +55,7 @@ int32_t* TSCellMatrixCL::slotFor(uint32_t row, uint32_t column)
 {
     if ((row / kRowsPerBlock >= blockRows_ || column / kColsPerBlock >= blockCols_) && !Grow(row, column))
         return nullptr;
-    const uint32_t pr = rowMap_[row];
+    const uint32_t pr = physicalRow(row);
     const uint32_t pc = colMap_[column];
     std::vector<int32_t>& block = blocks_[BlockNumber(pr, pc)];
     const size_t index = static_cast<size_t>(pc % kColsPerBlock) * kRowsPerBlock + pr % kRowsPerBlock;
@@ -91,7 +92,29 @@ bool TSCellMatrixCL::SwapRows(uint32_t row1, uint32_t row2)
 {
     if (!Grow(row1, 0) || !Grow(row2, 0))
         return false;
+    if (row1 == row2)
+        return true;
+    try {
+        extendIdentity(rowMap_, static_cast<size_t>(blockRows_) * kRowsPerBlock);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     std::swap(rowMap_[row1], rowMap_[row2]);
+    return true;
+}
+
+bool TSCellMatrixCL::MoveRowDown(uint32_t first, uint32_t last)
+{
+    if (first >= last)
+        return first == last;
+    if (!Grow(last, 0))
+        return false;
+    try {
+        extendIdentity(rowMap_, static_cast<size_t>(blockRows_) * kRowsPerBlock);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    std::rotate(rowMap_.begin() + first, rowMap_.begin() + first + 1, rowMap_.begin() + last + 1);
     return true;
 }
 

@@ -28,13 +28,16 @@ public:
     {
         if (row >= usedRows_ || column >= usedCols_)
             return 0;
-        const uint32_t pr = rowMap_[row];
+        const uint32_t pr = physicalRow(row);
         const uint32_t pc = colMap_[column];
         const std::vector<int32_t>& block = blocks_[BlockNumber(pr, pc)];
         const size_t index = static_cast<size_t>(pc % kColsPerBlock) * kRowsPerBlock + pr % kRowsPerBlock;
         return index < block.size() ? block[index] : 0;
     }
     bool SwapRows(uint32_t row1, uint32_t row2);
+    // Moves row `first` to `last` (first <= last), the rows between moving up
+    // by one: the same as swapping it down row by row, in one pass.
+    bool MoveRowDown(uint32_t first, uint32_t last);
     // Makes the block table and the maps reach (row, column).
     bool Grow(uint32_t row, uint32_t column);
     bool Clear();
@@ -53,6 +56,9 @@ public:
 
 private:
     int32_t* slotFor(uint32_t row, uint32_t column);
+    // The row map exists only once rows were swapped; until then it is the
+    // identity and costs nothing.
+    uint32_t physicalRow(uint32_t row) const { return rowMap_.empty() ? row : rowMap_[row]; }
 
     uint32_t usedRows_ = 0;
     uint32_t usedCols_ = 0;

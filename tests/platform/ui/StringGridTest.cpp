@@ -70,6 +70,11 @@ TEST_F(BaseGrid, FixedRowsStayInViewWhileDataRowsScrollByWholeRows)
     EXPECT_EQ(grid.CellRect(1, 1), (TRect{50, 20, 100, 40}));
     EXPECT_EQ(grid.CellRect(1, 10), (TRect{50, 40, 100, 60}));
     EXPECT_TRUE(grid.CellRect(1, 9).isEmpty());
+    int col = -1, row = -1;
+    grid.MouseToCell(75, 45, col, row);
+    EXPECT_EQ(row, 10);
+    grid.MouseToCell(75, 25, col, row);
+    EXPECT_EQ(row, 1);
     EXPECT_EQ(grid.verticalScrollBar()->value(), 8);
     grid.verticalScrollBar()->setValue(3);
     EXPECT_EQ(grid.TopRow(), 5);
@@ -164,4 +169,23 @@ TEST(StringGridEditor, TextUsesCrLfAndPositionsCountBothCharacters)
     EXPECT_EQ(edit.textCursor().selectedText().size(), 3);
     edit.SetSelStart(100);
     EXPECT_EQ(edit.SelStart(), 13);
+}
+
+TEST_F(BaseGrid, AnEditingGridEditsTheCurrentCellAndStoresThroughSetEditText)
+{
+    grid.SetOptions(goEditing);
+    QStringList stored;
+    grid.OnSetEditText = [&](QObject*, int col, int row, const QString& v) {
+        stored << QString("%1,%2=%3").arg(col).arg(row).arg(v);
+    };
+    QTest::keyClick(&grid, Qt::Key_K);  // a typed character opens the editor with it
+    ASSERT_NE(grid.InplaceEditor(), nullptr);
+    EXPECT_TRUE(grid.EditorMode());
+    EXPECT_EQ(grid.InplaceEditor()->Text(), "k");
+    EXPECT_EQ(grid.InplaceEditor()->geometry(), grid.CellRect(1, 2).toQRect());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(grid.EditorMode());
+    EXPECT_FALSE(grid.InplaceEditor()->isVisible());
+    EXPECT_EQ(stored.last(), "1,2=k");
+    EXPECT_TRUE(grid.hasFocus());
 }
