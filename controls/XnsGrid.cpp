@@ -128,6 +128,11 @@ void XnsGrid::SetCellBorderColor(TColor value)
     InvalidateGrid();
 }
 
+void XnsGrid::SetOptions(TGridOptions value)
+{
+    StringGrid::SetOptions(value & ~(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine));
+}
+
 void XnsGrid::SetRowCount(int value)
 {
     ClearSelRows();
@@ -270,6 +275,7 @@ bool XnsGrid::InsertRows(int ARow, int Count)
 {
     if (ARow < 0 || ARow >= static_cast<int>(FCells.size()))
         return false;
+    Count = std::max(Count, 0);
     if (Count > 0)
         FCells.insert(FCells.begin() + ARow, static_cast<size_t>(Count), std::vector<QString>());
     for (CellAttr& a : FCellAttrs)

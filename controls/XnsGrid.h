@@ -162,6 +162,9 @@ public:
     uint32_t LongMouseUpTime() const { return FLongMouseUpTime; }
     void SetLongMouseUpTime(uint32_t value) { FLongMouseUpTime = value; }
 
+    // The grid draws its own frames: grid line flags never stay set.
+    void SetOptions(TGridOptions value) override;
+
     int GetRowCount() const { return RowCount(); }
     void SetRowCount(int value) override;
 

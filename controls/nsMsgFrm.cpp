@@ -90,7 +90,7 @@ TnsMsgForm::TnsMsgForm(QWidget* parent) : StyledForm(parent)
     MsgIconSpBtn = new QLabel(client);
     MsgIconSpBtn->setObjectName(QStringLiteral("MsgIconSpBtn"));
     MsgIconSpBtn->setGeometry(16, 40, 32, 32);
-    MsgIconSpBtn->setEnabled(false);
+    MsgIconSpBtn->setAttribute(Qt::WA_TransparentForMouseEvents); // a flat, inactive picture
 
     MessageArea = new QPlainTextEdit(client);
     MessageArea->setObjectName(QStringLiteral("MessageArea"));

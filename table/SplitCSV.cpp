@@ -16,13 +16,20 @@ size_t splitSeparatedLine(char* line, size_t length, char separator, std::vector
         line[write] = '\0';
         fields.emplace_back(line + start, write - start);
     };
+    // Copies the plain bytes from read up to the next byte that matters.
+    auto copyRun = [&](size_t end) {
+        if (write != read)
+            std::memmove(line + write, line + read, end - read);
+        write += end - read;
+        read = end;
+    };
     while (read < length) {
-        const char c = line[read];
-        if (c == '"') {
-            if (!quoted) {
-                quoted = true;
-                ++read;
-            } else if (read + 1 < length && line[read + 1] == separator) {
+        if (quoted) {
+            const void* q = std::memchr(line + read, '"', length - read);
+            copyRun(q ? static_cast<size_t>(static_cast<const char*>(q) - line) : length);
+            if (read == length)
+                break;
+            if (read + 1 < length && line[read + 1] == separator) {
                 endField();
                 quoted = false;
                 read += 2;
@@ -31,15 +38,23 @@ size_t splitSeparatedLine(char* line, size_t length, char separator, std::vector
                 line[write++] = '"';
                 read += 2;
             } else {
-                ++read;
+                ++read; // dropped; quoting stays on
             }
-        } else if (c == separator && !quoted) {
+            continue;
+        }
+        size_t end = read;
+        while (end < length && line[end] != separator && line[end] != '"')
+            ++end;
+        copyRun(end);
+        if (read == length)
+            break;
+        if (line[read] == '"') {
+            quoted = true;
+            ++read;
+        } else {
             endField();
             ++read;
             start = write = read;
-        } else {
-            line[write++] = c;
-            ++read;
         }
     }
     endField();

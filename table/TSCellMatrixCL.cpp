@@ -28,7 +28,8 @@ bool TSCellMatrixCL::Grow(uint32_t row, uint32_t column)
     try {
         const auto newRows = static_cast<uint32_t>(std::max<uint64_t>(blockRows_, neededRows));
         const auto newCols = static_cast<uint32_t>(std::max<uint64_t>(blockCols_, neededCols));
-        extendIdentity(rowMap_, static_cast<size_t>(newRows) * kRowsPerBlock);
+        if (!rowMap_.empty())
+            extendIdentity(rowMap_, static_cast<size_t>(newRows) * kRowsPerBlock);
         extendIdentity(colMap_, static_cast<size_t>(newCols) * kColsPerBlock);
         if (newCols == blockCols_) {
             // The table is stored row by row: more block rows are appended.
@@ -50,16 +51,11 @@ bool TSCellMatrixCL::Grow(uint32_t row, uint32_t column)
     }
 }
 
-uint32_t TSCellMatrixCL::BlockNumber(uint32_t physicalRow, uint32_t physicalColumn) const
-{
-    return (physicalRow / kRowsPerBlock) * blockCols_ + physicalColumn / kColsPerBlock;
-}
-
 int32_t* TSCellMatrixCL::slotFor(uint32_t row, uint32_t column)
 {
-    if (!Grow(row, column))
+    if ((row / kRowsPerBlock >= blockRows_ || column / kColsPerBlock >= blockCols_) && !Grow(row, column))
         return nullptr;
-    const uint32_t pr = rowMap_[row];
+    const uint32_t pr = physicalRow(row);
     const uint32_t pc = colMap_[column];
     std::vector<int32_t>& block = blocks_[BlockNumber(pr, pc)];
     const size_t index = static_cast<size_t>(pc % kColsPerBlock) * kRowsPerBlock + pr % kRowsPerBlock;
@@ -92,21 +88,17 @@ bool TSCellMatrixCL::Set(uint32_t row, uint32_t column, int32_t value)
 
 int32_t* TSCellMatrixCL::CellAddress(uint32_t row, uint32_t column) { return slotFor(row, column); }
 
-int32_t TSCellMatrixCL::Get(uint32_t row, uint32_t column) const
-{
-    if (row >= usedRows_ || column >= usedCols_)
-        return 0;
-    const uint32_t pr = rowMap_[row];
-    const uint32_t pc = colMap_[column];
-    const std::vector<int32_t>& block = blocks_[BlockNumber(pr, pc)];
-    const size_t index = static_cast<size_t>(pc % kColsPerBlock) * kRowsPerBlock + pr % kRowsPerBlock;
-    return index < block.size() ? block[index] : 0;
-}
-
 bool TSCellMatrixCL::SwapRows(uint32_t row1, uint32_t row2)
 {
     if (!Grow(row1, 0) || !Grow(row2, 0))
         return false;
+    if (row1 == row2)
+        return true;
+    try {
+        extendIdentity(rowMap_, static_cast<size_t>(blockRows_) * kRowsPerBlock);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     std::swap(rowMap_[row1], rowMap_[row2]);
     return true;
 }

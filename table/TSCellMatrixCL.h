@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -23,7 +24,16 @@ public:
     // False only when memory runs out (nothing is changed then).
     bool Set(uint32_t row, uint32_t column, int32_t value);
     // 0 at or beyond the used rows or columns.
-    int32_t Get(uint32_t row, uint32_t column) const;
+    int32_t Get(uint32_t row, uint32_t column) const
+    {
+        if (row >= usedRows_ || column >= usedCols_)
+            return 0;
+        const uint32_t pr = physicalRow(row);
+        const uint32_t pc = colMap_[column];
+        const std::vector<int32_t>& block = blocks_[BlockNumber(pr, pc)];
+        const size_t index = static_cast<size_t>(pc % kColsPerBlock) * kRowsPerBlock + pr % kRowsPerBlock;
+        return index < block.size() ? block[index] : 0;
+    }
     bool SwapRows(uint32_t row1, uint32_t row2);
     // Makes the block table and the maps reach (row, column).
     bool Grow(uint32_t row, uint32_t column);
@@ -34,12 +44,18 @@ public:
     uint32_t BlockRows() const { return blockRows_; }
     uint32_t BlockCols() const { return blockCols_; }
     // The block number of a physical position.
-    uint32_t BlockNumber(uint32_t physicalRow, uint32_t physicalColumn) const;
+    uint32_t BlockNumber(uint32_t physicalRow, uint32_t physicalColumn) const
+    {
+        return (physicalRow / kRowsPerBlock) * blockCols_ + physicalColumn / kColsPerBlock;
+    }
     // The address of a cell, storage made if needed; nullptr when out of memory.
     int32_t* CellAddress(uint32_t row, uint32_t column);
 
 private:
     int32_t* slotFor(uint32_t row, uint32_t column);
+    // The row map exists only once rows were swapped; until then it is the
+    // identity and costs nothing.
+    uint32_t physicalRow(uint32_t row) const { return rowMap_.empty() ? row : rowMap_[row]; }
 
     uint32_t usedRows_ = 0;
     uint32_t usedCols_ = 0;

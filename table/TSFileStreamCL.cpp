@@ -169,6 +169,11 @@ bool TSFileStreamCL::WriteLine(std::string_view text)
     return !writer_->failed();
 }
 
+bool TSFileStreamCL::WriteText(std::string_view bytes)
+{
+    return mode_ == Writing && writer_ && writer_->write(bytes);
+}
+
 bool TSFileStreamCL::Close()
 {
     const int32_t mode = mode_;

@@ -36,6 +36,8 @@ public:
     bool ReadLine(char*& line, size_t& length);
     // Writes the text; the caller supplies the line end (LF, written CR LF).
     bool WriteLine(std::string_view text);
+    // Writes bytes exactly as given (line ends already CR LF).
+    bool WriteText(std::string_view bytes);
     // Ends reading, or commits the written file. False when not open or when
     // the written file could not be completed (the target is then unchanged).
     bool Close();

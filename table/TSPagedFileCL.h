@@ -28,6 +28,22 @@ public:
     // than two pages (or a negative offset or length below 1) gives nullptr.
     uint8_t* Access(int64_t offset, int64_t length);
 
+    // The bytes at offset when all `length` of them lie in one page (the
+    // common case, served without a copy); nullptr otherwise.
+    uint8_t* AccessInPage(int64_t offset, int64_t length)
+    {
+        if (offset < 0 || length < 0)
+            return nullptr;
+        const int64_t page = offset / kPageSize;
+        const int64_t inPage = offset - page * kPageSize;
+        if (inPage + length > kPageSize)
+            return nullptr;
+        const int32_t front = mru_[0];
+        if (slotPages_[front] == page)
+            return slotAddress(front) + inPage;
+        return accessOnePage(page) + inPage;
+    }
+
     // Block copies have no length limit: they go page by page.
     bool ReadBlock(void* destination, int64_t offset, int64_t length);
     bool WriteBlock(const void* source, int64_t offset, int64_t length);

@@ -1,5 +1,6 @@
 #include "table/TSStrHeapCL.h"
 
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -35,7 +36,12 @@ int64_t TSStrHeapCL::recordLength(int32_t handle)
         failed_ = true;
         return -1;
     }
-    const int64_t n = file_.ReadInt(handle);
+    int32_t stored = 0;
+    if (const uint8_t* p = file_.AccessInPage(handle, kHeaderSize))
+        std::memcpy(&stored, p, kHeaderSize);
+    else
+        stored = file_.ReadInt(handle);
+    const int64_t n = stored;
     if (n < 0 || n > nextFree_ - handle - kHeaderSize) {
         failed_ = true;
         return -1;
@@ -61,6 +67,10 @@ bool TSStrHeapCL::FetchText(int32_t handle, std::string& text)
     const int64_t n = recordLength(handle);
     if (n < 1)
         return false;
+    if (const uint8_t* p = file_.AccessInPage(handle + kHeaderSize, n - 1)) {
+        text.assign(reinterpret_cast<const char*>(p), static_cast<size_t>(n - 1));
+        return !file_.Failed();
+    }
     text.resize(static_cast<size_t>(n - 1));
     return file_.ReadBlock(text.data(), handle + kHeaderSize, n - 1);
 }
@@ -72,6 +82,14 @@ int32_t TSStrHeapCL::StoreText(std::string_view text)
         return 0;
     const int64_t handle = nextFree_;
     const int32_t header = static_cast<int32_t>(length);
+    if (uint8_t* p = file_.AccessInPage(handle, kHeaderSize + length)) {
+        std::memcpy(p, &header, kHeaderSize);
+        if (!text.empty())
+            std::memcpy(p + kHeaderSize, text.data(), text.size());
+        p[kHeaderSize + length - 1] = 0;
+        nextFree_ = handle + kHeaderSize + length;
+        return file_.Failed() ? 0 : static_cast<int32_t>(handle);
+    }
     const char zero = 0;
     if (!file_.WriteBlock(&header, handle, kHeaderSize) || !file_.WriteBlock(text.data(), handle + kHeaderSize, length - 1)
         || !file_.WriteBlock(&zero, handle + kHeaderSize + length - 1, 1))

@@ -23,18 +23,31 @@ bool validPosition(int32_t record, int32_t column) { return record >= 1 && colum
 uint32_t rowOf(int32_t record) { return static_cast<uint32_t>(record) + 1; }
 uint32_t columnOf(int32_t column) { return static_cast<uint32_t>(column) - 1; }
 
-// Bytes that a CSV line cannot carry: they would split or cut the record.
-bool holdsLineBreakingByte(std::string_view text)
+// Scans a field once: whether it must be quoted (it holds a comma or a double
+// quote) and whether it holds a byte that a CSV line cannot carry (CR, LF,
+// 0x1A, NUL), which would split or cut the record on reading.
+struct FieldBytes {
+    bool needsQuotes = false;
+    bool breaksLine = false;
+};
+
+FieldBytes examineField(std::string_view text)
 {
-    for (char c : text)
-        if (c == '\r' || c == '\n' || c == 0x1A || c == '\0')
-            return true;
-    return false;
+    FieldBytes f;
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) > '"' && c != ',')
+            continue;
+        if (c == ',' || c == '"')
+            f.needsQuotes = true;
+        else if (c == '\r' || c == '\n' || c == 0x1A || c == '\0')
+            f.breaksLine = true;
+    }
+    return f;
 }
 
-void appendQuoted(std::string& out, std::string_view text)
+void appendField(std::string& out, std::string_view text, bool needsQuotes)
 {
-    if (text.find_first_of(",\"") == std::string_view::npos) {
+    if (!needsQuotes) {
         out.append(text);
         return;
     }
@@ -174,6 +187,9 @@ void TSLtabCL::dropColumnIndex() const
     colIndex_.clear();
     nameToColumn_.clear();
     wideNameToColumn_.clear();
+    leftmostOfName_.clear();
+    wideNameOfColumn_.clear();
+    lastFound_ = 0;
 }
 
 void TSLtabCL::buildColumnIndex() const
@@ -183,29 +199,46 @@ void TSLtabCL::buildColumnIndex() const
         typColIndex entry;
         readCell(kNameRow, columnOf(c), entry.name);
         entry.column = c;
-        nameToColumn_.emplace(entry.name, c); // the leftmost of equal names stays
+        const bool leftmost = nameToColumn_.emplace(entry.name, c).second; // the leftmost of equal names stays
+        leftmostOfName_.push_back(leftmost ? 1 : 0);
         colIndex_.push_back(std::move(entry));
     }
+    wideNameOfColumn_.assign(colIndex_.size(), std::u16string());
 }
 
 int32_t TSLtabCL::FindCol(std::string_view name) const
 {
     if (colIndex_.empty())
         buildColumnIndex();
+    const size_t guess = static_cast<size_t>(lastFound_) < colIndex_.size() ? static_cast<size_t>(lastFound_) : 0;
+    if (guess < colIndex_.size() && leftmostOfName_[guess] && colIndex_[guess].name == name)
+        return lastFound_ = static_cast<int32_t>(guess + 1);
     const auto it = nameToColumn_.find(name);
-    return it == nameToColumn_.end() ? 0 : it->second;
+    if (it == nameToColumn_.end())
+        return 0;
+    return lastFound_ = it->second;
 }
 
 int32_t TSLtabCL::FindCol(std::u16string_view name) const
 {
     if (colIndex_.empty())
         buildColumnIndex();
-    if (const auto it = wideNameToColumn_.find(name); it != wideNameToColumn_.end())
-        return it->second;
-    const int32_t column = FindCol(std::string_view(utf16ToCp932(name)));
-    if (wideNameToColumn_.size() >= kWideCacheLimit)
-        wideNameToColumn_.clear();
-    wideNameToColumn_.emplace(std::u16string(name), column);
+    const size_t guess = static_cast<size_t>(lastFound_) < colIndex_.size() ? static_cast<size_t>(lastFound_) : 0;
+    if (guess < wideNameOfColumn_.size() && !name.empty() && wideNameOfColumn_[guess] == name)
+        return lastFound_ = static_cast<int32_t>(guess + 1);
+    int32_t column = 0;
+    if (const auto it = wideNameToColumn_.find(name); it != wideNameToColumn_.end()) {
+        column = it->second;
+    } else {
+        column = FindCol(std::string_view(utf16ToCp932(name)));
+        if (wideNameToColumn_.size() >= kWideCacheLimit)
+            wideNameToColumn_.clear();
+        wideNameToColumn_.emplace(std::u16string(name), column);
+    }
+    if (column > 0) {
+        wideNameOfColumn_[static_cast<size_t>(column) - 1] = name;
+        lastFound_ = column;
+    }
     return column;
 }
 
@@ -390,7 +423,7 @@ bool TSLtabCL::SetHex(int32_t record, std::string_view name, uint32_t value, int
 std::string TSLtabCL::QuoteCSV(std::string_view text)
 {
     std::string out;
-    appendQuoted(out, text);
+    appendField(out, text, examineField(text).needsQuotes);
     return out;
 }
 
@@ -457,25 +490,35 @@ bool TSLtabCL::SaveCSV(std::string_view path)
     if (!stream.Open(path, TSFileStreamCL::Writing))
         return false;
 
-    std::string line, cell;
+    // Lines are gathered into blocks and written with their CR LF as the
+    // text mode would write them.
+    constexpr size_t kBlockSize = 64 * 1024;
+    std::string block, cell;
+    block.reserve(kBlockSize + 4096);
     auto writeRow = [&](uint32_t row) {
-        line.clear();
         for (int32_t c = 0; c < columns_; ++c) {
             readCell(row, static_cast<uint32_t>(c), cell);
-            if (holdsLineBreakingByte(cell))
-                return false;
             if (c > 0)
-                line.push_back(',');
-            appendQuoted(line, cell);
+                block.push_back(',');
+            const FieldBytes bytes = examineField(cell);
+            if (bytes.breaksLine)
+                return false;
+            appendField(block, cell, bytes.needsQuotes);
         }
-        line.push_back('\n');
-        return stream.WriteLine(line);
+        block.append("\r\n");
+        if (block.size() < kBlockSize)
+            return true;
+        const bool written = stream.WriteText(block);
+        block.clear();
+        return written;
     };
 
     bool ok = writeRow(kNameRow);
     const int32_t records = GetRecCount();
     for (int32_t r = 1; ok && r <= records; ++r)
         ok = writeRow(rowOf(r));
+    if (ok && !block.empty())
+        ok = stream.WriteText(block);
     if (!ok || Failed()) {
         stream.Abandon();
         return false;

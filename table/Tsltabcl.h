@@ -175,4 +175,9 @@ private:
     mutable std::unordered_map<std::string, int32_t, NameHash, std::equal_to<>> nameToColumn_;
     mutable std::unordered_map<std::u16string, int32_t, NameHash, std::equal_to<>> wideNameToColumn_;
     mutable std::string cellText_; // reused by typed getters
+    // Readers go through the columns in order: the column after the last one
+    // found is tried first, at the cost of one comparison.
+    mutable int32_t lastFound_ = 0;
+    mutable std::vector<char> leftmostOfName_;           // per column: no column before has its name
+    mutable std::vector<std::u16string> wideNameOfColumn_; // per column: last UTF-16 name resolved to it
 };

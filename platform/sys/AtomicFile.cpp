@@ -3,6 +3,7 @@
 #include "platform/sys/FileIo.h"
 
 #include <cstdio>
+#include <fcntl.h>
 #include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,6 +37,17 @@ std::filesystem::path resolveDestination(const std::filesystem::path& target)
     return target;
 }
 
+// Makes the rename itself durable; best effort, the new file is complete
+// either way.
+void syncFolder(const std::filesystem::path& folder)
+{
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
 } // namespace
 
 AtomicFileWriter::AtomicFileWriter(std::filesystem::path target) : target_(std::move(target)) {}
@@ -50,7 +62,9 @@ bool AtomicFileWriter::open()
     std::filesystem::path folder = destination_.parent_path();
     if (folder.empty())
         folder = ".";
-    const std::string prefix = "." + destination_.filename().string() + ".";
+    std::string prefix(1, '.');
+    prefix += destination_.filename().string();
+    prefix.push_back('.');
     if (!temp_.create(folder, prefix, ".tmp")) {
         failed_ = true;
         return false;
@@ -98,6 +112,7 @@ bool AtomicFileWriter::commit()
         return false;
     }
     temp_.release();
+    syncFolder(destination_.parent_path());
     return true;
 }
 

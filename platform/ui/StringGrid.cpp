@@ -50,7 +50,8 @@ void StringGrid::SetColCount(int value)
         return;
     FColCount = value;
     FFixedCols = std::min(FFixedCols, FColCount - 1);
-    MoveCurrent(std::clamp(FCol, FFixedCols, FColCount - 1), FRow, true, false);
+    // The current column and the anchor stay within the columns.
+    FCol = std::clamp(FCol, FFixedCols, FColCount - 1);
     FAnchorCol = std::clamp(FAnchorCol, FFixedCols, FColCount - 1);
     ClampTopLeft();
     UpdateScrollBars();
@@ -524,21 +525,31 @@ TRect StringGrid::BoxRect(int aleft, int atop, int aright, int abottom) const
 
 void StringGrid::MouseToCell(int x, int y, int& acol, int& arow) const
 {
+    // One pass over the visible columns and rows; a point on a grid line
+    // belongs to the cell before it.
     acol = -1;
     arow = -1;
-    for (int c = 0; c < FColCount; ++c) {
-        const int left = ColumnLeft(c);
-        if (left >= 0 && x >= left && x < left + ColWidths(c) + LineWidthX()) {
+    const int width = viewport()->width();
+    const int height = viewport()->height();
+    int left = 0;
+    for (int c = FFixedCols > 0 ? 0 : FLeftCol; c < FColCount && left < width;
+         c = (c + 1 == FFixedCols) ? std::max(FLeftCol, c + 1) : c + 1) {
+        const int right = left + ColWidths(c) + LineWidthX();
+        if (x >= left && x < right) {
             acol = c;
             break;
         }
+        left = right;
     }
-    for (int r = 0; r < FRowCount; ++r) {
-        const int top = RowTop(r);
-        if (top >= 0 && y >= top && y < top + RowHeights(r) + LineWidthY()) {
+    int top = 0;
+    for (int r = FFixedRows > 0 ? 0 : FTopRow; r < FRowCount && top < height;
+         r = (r + 1 == FFixedRows) ? std::max(FTopRow, r + 1) : r + 1) {
+        const int bottom = top + RowHeights(r) + LineWidthY();
+        if (y >= top && y < bottom) {
             arow = r;
             break;
         }
+        top = bottom;
     }
 }
 

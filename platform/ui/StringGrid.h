@@ -6,6 +6,8 @@
 // the navigation keys and an in-place editor. Derived grids override the
 // virtual hooks (DrawCell, SelectCell, KeyDown, KeyPress, the mouse and wheel
 // handlers, the editor hooks) exactly where the class library lets them.
+// Cells are painted row by row, left to right, fixed cells first in each row;
+// no focus rectangle is drawn (a grid shows its current cell by its colours).
 
 #include <QAbstractScrollArea>
 #include <QFont>
@@ -76,7 +78,7 @@ public:
 
     // Looks and behaviour flags.
     TGridOptions Options() const { return FOptions; }
-    void SetOptions(TGridOptions value);
+    virtual void SetOptions(TGridOptions value);
     TColor FixedColor() const { return FFixedColor; }
     void SetFixedColor(TColor value);
     TColor Color() const { return FColor; }

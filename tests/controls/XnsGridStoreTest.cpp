@@ -21,6 +21,13 @@ struct StoreGrid : ::testing::Test {
 
 }  // namespace
 
+TEST_F(StoreGrid, GridLinesNeverStaySet)
+{
+    EXPECT_EQ(grid.Options() & (goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine), 0u);
+    grid.SetOptions(goVertLine | goHorzLine | goRowSelect | goColSizing);
+    EXPECT_EQ(grid.Options(), goRowSelect | goColSizing);
+}
+
 TEST_F(StoreGrid, ReadingAnUnwrittenCellAnswersEmptyAndGrowsTheStore)
 {
     EXPECT_EQ(grid.StoredRowCount(), 0);

@@ -366,6 +366,34 @@ TEST_F(CsvFile, StreamReadsLinesAndRefusesWrongModes)
     EXPECT_EQ(readBytes(path("w.txt")), "a\r\nb\r\n");
 }
 
+// A table that replaces the native-path slots changes the UTF-16 forms too.
+class RecordingTable : public TSLtabCL {
+public:
+    using TSLtabCL::LoadCSV;
+    using TSLtabCL::SaveCSV;
+    bool LoadCSV(std::string_view path) override
+    {
+        loaded = std::string(path);
+        return false;
+    }
+    bool SaveCSV(std::string_view path) override
+    {
+        saved = std::string(path);
+        return false;
+    }
+    std::string loaded, saved;
+};
+
+TEST_F(CsvFile, UnicodePathFormsGoThroughTheReplaceableSlots)
+{
+    RecordingTable t;
+    TSLtabCL& base = t;
+    EXPECT_FALSE(base.LoadCSV(std::u16string_view(u"/データ/在庫.csv")));
+    EXPECT_FALSE(base.SaveCSV(std::u16string_view(u"/データ/在庫.csv")));
+    EXPECT_EQ(t.loaded, "/\xE3\x83\x87\xE3\x83\xBC\xE3\x82\xBF/\xE5\x9C\xA8\xE5\xBA\xAB.csv"); // native UTF-8
+    EXPECT_EQ(t.saved, t.loaded);
+}
+
 TEST_F(CsvFile, TablesAliveTogetherDoNotShareTheirTexts)
 {
     TSLtabCL a, b;

@@ -37,6 +37,16 @@ TEST(TSPagedFileCL, NewStoreReadsZerosEverywhere)
     EXPECT_EQ(readBack(file, 10 * kPage - 3, 6), std::vector<uint8_t>(6, 0));
 }
 
+TEST(TSPagedFileCL, PagesNeverWrittenReadAsZerosNotAsStaleSlotBytes)
+{
+    TSPagedFileCL file;
+    const std::vector<uint8_t> ones(kPage, 0xFF);
+    for (int64_t page = 0; page < 4; ++page) // every slot holds written bytes
+        file.WriteBlock(ones.data(), page * kPage, kPage);
+    EXPECT_EQ(readBack(file, 20 * kPage, kPage), std::vector<uint8_t>(kPage, 0)); // beyond the end of the file
+    EXPECT_EQ(readBack(file, 2 * kPage, kPage), ones);
+}
+
 TEST(TSPagedFileCL, StraddlingRangesSurviveEvictionAndReassembly)
 {
     TSPagedFileCL file;

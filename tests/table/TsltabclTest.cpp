@@ -54,6 +54,25 @@ TEST(TSLtabCL, NamesFindTheLeftmostColumnAndUnknownNamesChangeNothing)
     EXPECT_EQ(t.GetColCount(), 0);
 }
 
+TEST(TSLtabCL, LookupsInColumnOrderStillReachTheLeftmostDuplicate)
+{
+    TSLtabCL t;
+    for (const char* name : {"A", "B", "A", "～"})
+        t.SetColName(t.GetColCount() + 1, name);
+    for (int pass = 0; pass < 2; ++pass) { // the second pass runs on the warmed lookup
+        EXPECT_EQ(t.FindCol("A"), 1);
+        EXPECT_EQ(t.FindCol("B"), 2);
+        EXPECT_EQ(t.FindCol("A"), 1); // column 3 comes next but is not the leftmost "A"
+        EXPECT_EQ(t.FindCol(u"A"), 1);
+        EXPECT_EQ(t.FindCol(u"B"), 2);
+        EXPECT_EQ(t.FindCol(u"A"), 1);
+        EXPECT_EQ(t.FindCol(u""), 0);
+    }
+    t.SetColName(4, u"～");
+    EXPECT_EQ(t.FindCol(u"～"), 4);
+    EXPECT_EQ(t.FindCol(u"〜"), 4); // both spellings are 81 60 in CP932
+}
+
 TEST(TSLtabCL, PositionsBelowOneReadEmptyAndRefuseWrites)
 {
     TSLtabCL t;

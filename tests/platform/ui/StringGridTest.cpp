@@ -70,6 +70,11 @@ TEST_F(BaseGrid, FixedRowsStayInViewWhileDataRowsScrollByWholeRows)
     EXPECT_EQ(grid.CellRect(1, 1), (TRect{50, 20, 100, 40}));
     EXPECT_EQ(grid.CellRect(1, 10), (TRect{50, 40, 100, 60}));
     EXPECT_TRUE(grid.CellRect(1, 9).isEmpty());
+    int col = -1, row = -1;
+    grid.MouseToCell(75, 45, col, row);
+    EXPECT_EQ(row, 10);
+    grid.MouseToCell(75, 25, col, row);
+    EXPECT_EQ(row, 1);
     EXPECT_EQ(grid.verticalScrollBar()->value(), 8);
     grid.verticalScrollBar()->setValue(3);
     EXPECT_EQ(grid.TopRow(), 5);
