@@ -836,6 +836,14 @@ void StringGrid::KeyPress(QChar& key)
 {
     if (OnKeyPress)
         OnKeyPress(this, key);
+    // Enter opens and closes the editor of an editing grid.
+    if (key == QChar(u'\r') && (FOptions & goEditing) && !(FOptions & goAlwaysShowEditor)) {
+        if (FEditorMode)
+            HideEditor();
+        else
+            SetEditorMode(true);
+        key = QChar();
+    }
 }
 
 void StringGrid::NavigationKey(int key, TShiftState shift)

@@ -211,6 +211,27 @@ TEST_F(DrawGrid, CustomFontNumberOneDrawsRedText)
     EXPECT_FALSE(anyColour(img, QRect(101, 41, 48, 18), qRgb(255, 0, 0)));
 }
 
+TEST_F(DrawGrid, UserDrawCellCanMoveOrSkipTheDefaultDrawing)
+{
+    std::vector<QString> after;
+    grid.OnUserDrawCell = [](QObject*, bool& defaultDraw, int col, int row, TRect& rect, TGridDrawState) {
+        EXPECT_TRUE(defaultDraw);
+        if (row == 2 && col == 1)
+            defaultDraw = false;
+        if (row == 3 && col == 1)
+            rect.Left += 10;  // the default drawing and OnAfterDrawCell see the change
+    };
+    grid.OnAfterDrawCell = [&](QObject*, int col, int row, TRect& rect, TGridDrawState state) {
+        if (col == 1 && (row == 2 || row == 3))
+            after.push_back(QString("%1:%2:%3").arg(row).arg(rect.Left).arg((state & gdFixed) ? "fixed" : "cell"));
+    };
+    const QImage img = paint();
+    EXPECT_EQ(img.pixel(60, 50), rgb(kBack));    // nothing drawn: the grid's colour shows
+    EXPECT_EQ(img.pixel(55, 70), rgb(kBack));    // left of the moved rectangle
+    EXPECT_EQ(img.pixel(60, 70), rgb(kBorder));  // the moved frame
+    EXPECT_EQ(after, (std::vector<QString>{"2:50:cell", "3:60:cell"}));
+}
+
 TEST_F(DrawGrid, CellAttrComesBeforeDisplayTextForEachCell)
 {
     QStringList order;

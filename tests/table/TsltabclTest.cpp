@@ -241,6 +241,23 @@ TEST(TSLtabCL, DeleteAndSwapRecordsKeepTheRest)
     EXPECT_EQ(t.GetCell(3, "B"), "b1");
 }
 
+TEST(TSLtabCL, DeletingFirstAndLastRecordsOfALongTable)
+{
+    TSLtabCL t;
+    t.SetColName(1, "A");
+    for (int r = 1; r <= 1000; ++r)
+        t.SetCell(r, 1, std::to_string(r));
+    for (int i = 0; i < 300; ++i)
+        ASSERT_TRUE(t.DeleteRecord(1));
+    ASSERT_TRUE(t.DeleteRecord(t.GetRecCount()));
+    EXPECT_EQ(t.GetRecCount(), 699);
+    EXPECT_EQ(t.GetCell(1, 1), "301");
+    EXPECT_EQ(t.GetCell(699, 1), "999");
+    EXPECT_EQ(t.GetCell(700, 1), "");
+    t.SetCell(701, 1, "x"); // the emptied rows behind the records hold nothing
+    EXPECT_EQ(t.GetCell(700, 1), "");
+}
+
 TEST(TSLtabCL, ClearRecordsKeepsNamesAndColumnCount)
 {
     TSLtabCL t;

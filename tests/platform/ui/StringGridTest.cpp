@@ -170,3 +170,22 @@ TEST(StringGridEditor, TextUsesCrLfAndPositionsCountBothCharacters)
     edit.SetSelStart(100);
     EXPECT_EQ(edit.SelStart(), 13);
 }
+
+TEST_F(BaseGrid, AnEditingGridEditsTheCurrentCellAndStoresThroughSetEditText)
+{
+    grid.SetOptions(goEditing);
+    QStringList stored;
+    grid.OnSetEditText = [&](QObject*, int col, int row, const QString& v) {
+        stored << QString("%1,%2=%3").arg(col).arg(row).arg(v);
+    };
+    QTest::keyClick(&grid, Qt::Key_K);  // a typed character opens the editor with it
+    ASSERT_NE(grid.InplaceEditor(), nullptr);
+    EXPECT_TRUE(grid.EditorMode());
+    EXPECT_EQ(grid.InplaceEditor()->Text(), "k");
+    EXPECT_EQ(grid.InplaceEditor()->geometry(), grid.CellRect(1, 2).toQRect());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(grid.EditorMode());
+    EXPECT_FALSE(grid.InplaceEditor()->isVisible());
+    EXPECT_EQ(stored.last(), "1,2=k");
+    EXPECT_TRUE(grid.hasFocus());
+}
