@@ -163,6 +163,8 @@ bool TSLtabCL::writeCell(uint32_t row, uint32_t column, std::string_view text)
     if (column + 1 > static_cast<uint32_t>(columns_)) {
         columns_ = static_cast<int32_t>(column + 1);
         dropColumnIndex();
+    } else if (row == kNameRow && !colIndex_.empty()) {
+        dropColumnIndex(); // a name changed through the raw access
     }
     return true;
 }

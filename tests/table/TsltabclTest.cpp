@@ -49,6 +49,9 @@ TEST(TSLtabCL, NamesFindTheLeftmostColumnAndUnknownNamesChangeNothing)
     t.SetColName(1, "X");
     EXPECT_EQ(t.FindCol("A"), 2);
     EXPECT_EQ(t.FindCol(u"A"), 2);
+    EXPECT_TRUE(t.SetRawCell(0, 1, "R")); // a raw write of a name is seen too
+    EXPECT_EQ(t.FindCol("R"), 2);
+    EXPECT_EQ(t.GetCell(1, "R"), "");
     t.Clear();
     EXPECT_EQ(t.FindCol("A"), 0);
     EXPECT_EQ(t.GetColCount(), 0);
