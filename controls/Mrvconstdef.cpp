@@ -10,6 +10,10 @@ const QString ButtonFontName = QStringLiteral("メイリオ");
 // Input control styles
 // ---------------------------------------------------------------------------
 
+const QString DateEditFontName = QStringLiteral("ＭＳ Ｐゴシック");
+const QString BaseEditFontName = QStringLiteral("ＭＳ Ｐゴシック");
+const QString SearchEditListFontName = QStringLiteral("ＭＳ Ｐゴシック");
+
 // ---------------------------------------------------------------------------
 // Speed button style
 // ---------------------------------------------------------------------------

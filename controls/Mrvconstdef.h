@@ -52,6 +52,58 @@ inline constexpr TColor FormColor = 0xFEFEFE;
 // SetSearchEditStyle)
 // ---------------------------------------------------------------------------
 
+// The text layouts are bytes of the platform's text layout: 1 = centred vertically.
+extern const QString DateEditFontName; // "ＭＳ Ｐゴシック"
+inline constexpr int32_t DateEditFontSize = 10;
+inline constexpr int32_t DateEditHeight = 22;
+inline constexpr TColor DateEditFontColor = 0x000000;
+inline constexpr TColor DateEditEnterColor = 0xAAFFFF;
+inline constexpr TColor DateEditExitColor = 0xFFFFFF;
+inline constexpr TColor DateEditErrorColor = 0xD5D5FF;
+inline constexpr TColor DateEditReadOnlyColor = 0xEBEBEB;
+inline constexpr TColor DateEditBorderColor = 0x808080;
+
+extern const QString BaseEditFontName; // "ＭＳ Ｐゴシック"
+inline constexpr int32_t BaseEditFontSize = 10;
+inline constexpr int32_t BaseEditHeight = 21;
+inline constexpr TColor BaseEditFontColor = 0x000000;
+inline constexpr TColor BaseEditEnterColor = 0xAAFFFF;
+inline constexpr TColor BaseEditExitColor = 0xFFFFFF;
+inline constexpr TColor BaseEditReadOnlyColor = 0xEBEBEB;
+inline constexpr TColor BaseEditBorderColor = 0x808080;
+inline constexpr uint8_t BaseEditLayout = 1;
+
+inline constexpr int32_t ComboBoxFontSize = 9;
+inline constexpr int32_t ComboBoxItemHeight = 17;
+inline constexpr TColor ComboBoxEditBoxColor = 0xFFFFFF;
+inline constexpr TColor ComboBoxFontColor = 0x000000;
+inline constexpr TColor ComboBoxListColor = 0xFFFFFF;
+inline constexpr TColor ComboBoxItemFontColor = 0x000000;
+inline constexpr TColor ComboBoxSelectedColor = 0xA56110;
+inline constexpr TColor ComboBoxSelectedFontColor = 0xFFFFFF;
+
+inline constexpr TColor SearchEditEnterColor = 0xAAFFFF;
+inline constexpr TColor SearchEditExitColor = 0xFFFFFF;
+inline constexpr TColor SearchEditReadOnlyColor = 0xEBEBEB;
+inline constexpr TColor SearchEditBorderColor = 0x808080;
+inline constexpr uint8_t SearchEditLayout = 1;
+inline constexpr TColor SearchEditListColor = 0xF0FBFF;
+inline constexpr TColor SearchEditSelectListColor = 0xA56110;
+inline constexpr TColor SearchEditListFontColor = 0x000000;
+extern const QString SearchEditListFontName; // "ＭＳ Ｐゴシック"
+inline constexpr int32_t SearchEditListFontSize = 9;
+
+
 // ---------------------------------------------------------------------------
 // Speed button style (SetSpeedButtonStyle)
 // ---------------------------------------------------------------------------
+
+inline constexpr TColor SpeedButtonFontColor = 0x301E05;
+inline constexpr TColor SpeedButtonColor = 0xFFFFFF;
+inline constexpr TColor SpeedButtonDownColor = 0xF7E7C6;
+inline constexpr TColor SpeedButtonMouseEnterColor = 0xF7E7C6;
+inline constexpr TColor SpeedButtonMouseDownColor = 0xF1B872;
+inline constexpr TColor SpeedButtonDisableFontColor = 0x808080;
+inline constexpr TColor SpeedButtonBorderColor = 0xC0C0C0;
+inline constexpr TColor SpeedButtonDownBorderColor = 0x8C6129;
+inline constexpr TColor SpeedButtonDownFontColor = 0xFF0000;

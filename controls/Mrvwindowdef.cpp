@@ -2,6 +2,7 @@
 
 #include "controls/BitBtn2.h"
 #include "controls/Mrvconstdef.h"
+#include "controls/SpeedButton2.h"
 #include "controls/nsMsgFrm.h"
 #include "platform/ui/StyledForm.h"
 #include "platform/ui/TitleBar.h"
@@ -113,4 +114,23 @@ int showMessageBox(MsgBoxKind kind, const QString& text)
     case MsgBoxKind::YesNoCancel: return box->ShowYesNoCancel(text);
     }
     return mrCancel;
+}
+
+// ---------------------------------------------------------------------------
+// Speed button style
+// ---------------------------------------------------------------------------
+
+bool SetSpeedButtonStyle(TSpeedButton2* button)
+{
+    button->SetFontName(ButtonFontName);
+    button->SetFontColor(SpeedButtonFontColor);
+    button->SetColor(SpeedButtonColor);
+    button->SetDownColor(SpeedButtonDownColor);
+    button->SetMouseEnterColor(SpeedButtonMouseEnterColor);
+    button->SetMouseDownColor(SpeedButtonMouseDownColor);
+    button->SetDisableFontColor(SpeedButtonDisableFontColor);
+    button->SetBorderColor(SpeedButtonBorderColor);
+    button->SetDownBorderColor(SpeedButtonDownBorderColor);
+    button->SetDownFontColor(SpeedButtonDownFontColor);
+    return true;
 }

@@ -70,3 +70,13 @@ MIREVO_MSGBOX_WRAPPER(MsgBoxYesNoWarning, MsgBoxKind::YesNoWarning)
 MIREVO_MSGBOX_WRAPPER(MsgBoxYesNoCancel, MsgBoxKind::YesNoCancel)
 
 #undef MIREVO_MSGBOX_WRAPPER
+
+// ---------------------------------------------------------------------------
+// Speed button style
+// ---------------------------------------------------------------------------
+
+class TSpeedButton2;
+
+// Font ButtonFontName and the SpeedButton* colours of Mrvconstdef, in the
+// order of their declaration.
+bool SetSpeedButtonStyle(TSpeedButton2* button);

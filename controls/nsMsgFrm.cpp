@@ -81,6 +81,7 @@ TnsMsgForm::TnsMsgForm(QWidget* parent) : StyledForm(parent)
     setObjectName(QStringLiteral("nsMsgForm"));
     setBorderStyle(BorderStyle::Dialog);
     setKeyPreview(true);
+    setPosition(Position::ScreenCenter);
     QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
     f.setPixelSize(12);
     setFont(f);
@@ -334,8 +335,6 @@ void TnsMsgForm::FormShow()
 {
     FitToMessage();
     layoutBottom();
-    const QRect area = availableArea(this);
-    move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
     R1Btn->setFocus(Qt::OtherFocusReason);
 }
 

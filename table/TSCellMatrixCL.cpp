@@ -103,6 +103,21 @@ bool TSCellMatrixCL::SwapRows(uint32_t row1, uint32_t row2)
     return true;
 }
 
+bool TSCellMatrixCL::MoveRowDown(uint32_t first, uint32_t last)
+{
+    if (first >= last)
+        return first == last;
+    if (!Grow(last, 0))
+        return false;
+    try {
+        extendIdentity(rowMap_, static_cast<size_t>(blockRows_) * kRowsPerBlock);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    std::rotate(rowMap_.begin() + first, rowMap_.begin() + first + 1, rowMap_.begin() + last + 1);
+    return true;
+}
+
 bool TSCellMatrixCL::Clear()
 {
     blocks_.clear();

@@ -35,6 +35,9 @@ public:
         return index < block.size() ? block[index] : 0;
     }
     bool SwapRows(uint32_t row1, uint32_t row2);
+    // Moves row `first` to `last` (first <= last), the rows between moving up
+    // by one: the same as swapping it down row by row, in one pass.
+    bool MoveRowDown(uint32_t first, uint32_t last);
     // Makes the block table and the maps reach (row, column).
     bool Grow(uint32_t row, uint32_t column);
     bool Clear();

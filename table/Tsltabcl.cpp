@@ -116,11 +116,15 @@ bool TSLtabCL::DeleteRecord(int32_t record)
     const int32_t count = GetRecCount();
     if (count == 0 || record < 1 || record > count)
         return false;
+    // The record's row moves behind the last record, as if swapped down
+    // record by record, and is emptied there.
+    if (!cells_.MoveRowDown(rowOf(record), rowOf(count)))
+        return false;
     for (uint32_t c = 0; c < static_cast<uint32_t>(columns_); ++c)
-        if (cells_.Get(rowOf(record), c) != 0)
-            cells_.Set(rowOf(record), c, 0);
-    for (int32_t k = record + 1; k <= count; ++k)
-        SwapRecords(k, k - 1);
+        if (cells_.Get(rowOf(count), c) != 0)
+            cells_.Set(rowOf(count), c, 0);
+    if (sortKeys_.size() >= static_cast<size_t>(count))
+        std::rotate(sortKeys_.begin() + (record - 1), sortKeys_.begin() + record, sortKeys_.begin() + count);
     --rows_;
     return true;
 }
@@ -159,6 +163,8 @@ bool TSLtabCL::writeCell(uint32_t row, uint32_t column, std::string_view text)
     if (column + 1 > static_cast<uint32_t>(columns_)) {
         columns_ = static_cast<int32_t>(column + 1);
         dropColumnIndex();
+    } else if (row == kNameRow && !colIndex_.empty()) {
+        dropColumnIndex(); // a name changed through the raw access
     }
     return true;
 }

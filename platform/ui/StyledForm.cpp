@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QWindow>
 
 // Sees every key event of the application once, at its first receiver, and
@@ -58,6 +59,32 @@ private:
     const QEvent* m_lastEvent = nullptr;
     QPointer<QWidget> m_lastReceiver;
 };
+
+namespace {
+QPointer<StyledForm> theMainForm;
+} // namespace
+
+void StyledForm::setMainForm(StyledForm* form)
+{
+    theMainForm = form;
+}
+
+StyledForm* StyledForm::mainForm()
+{
+    return theMainForm;
+}
+
+void StyledForm::applyPosition()
+{
+    QRect area;
+    if (m_position == Position::MainFormCenter && theMainForm && theMainForm != this && theMainForm->isVisible())
+        area = theMainForm->frameGeometry();
+    else if (m_position != Position::Designed)
+        area = screen() ? screen()->availableGeometry() : QRect();
+    if (area.isNull())
+        return;
+    move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+}
 
 StyledForm::StyledForm(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
@@ -390,8 +417,10 @@ void StyledForm::changeEvent(QEvent* e)
 
 void StyledForm::showEvent(QShowEvent* e)
 {
-    if (!e->spontaneous())
+    if (!e->spontaneous()) {
         OnShow(this);
+        applyPosition();
+    }
     QWidget::showEvent(e);
 }
 

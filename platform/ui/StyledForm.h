@@ -46,6 +46,8 @@ class StyledForm : public QWidget {
     Q_OBJECT
 public:
     enum class BorderStyle { Sizeable, Dialog, Single, None };
+    // Where the form is placed each time it is shown (after OnShow ran).
+    enum class Position { Designed, ScreenCenter, MainFormCenter };
     static constexpr int BorderWidth = 1;
 
     explicit StyledForm(QWidget* parent = nullptr);
@@ -73,6 +75,12 @@ public:
     BorderStyle borderStyle() const { return m_borderStyle; }
     // Minimise and maximise buttons (close is always there); Dialog forms have neither.
     void setBorderIcons(bool minimize, bool maximize);
+
+    void setPosition(Position p) { m_position = p; }
+    Position position() const { return m_position; }
+    // The program's main window (the centre of MainFormCenter forms).
+    static void setMainForm(StyledForm* form);
+    static StyledForm* mainForm();
 
     void setKeyPreview(bool on) { m_keyPreview = on; }
     bool keyPreview() const { return m_keyPreview; }
@@ -137,11 +145,13 @@ private:
     void layoutParts();
     bool canClick(const QAbstractButton* b) const;
     bool previewKeyEvent(QObject* receiver, QKeyEvent* e);
+    void applyPosition();
 
     TitleBar* m_titleBar;
     QWidget* m_client;
     TColor m_color = clBtnFace;
     BorderStyle m_borderStyle = BorderStyle::Sizeable;
+    Position m_position = Position::Designed;
     bool m_keyPreview = false;
     QPointer<QAbstractButton> m_defaultButton;
     QPointer<QAbstractButton> m_cancelButton;

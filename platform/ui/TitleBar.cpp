@@ -19,27 +19,34 @@ struct Look {
 
 TitleBarPanel::TitleBarPanel(TitleBar* bar) : QWidget(bar), m_bar(bar)
 {
+    setMouseTracking(true);
 }
 
+// The panel lies over the whole bar at the same coordinates: its own mouse
+// events are the bar's.
 void TitleBarPanel::mousePressEvent(QMouseEvent* e)
 {
-    m_bar->beginMoveOrResize(e);
+    m_bar->mousePressEvent(e);
 }
 
 void TitleBarPanel::mouseMoveEvent(QMouseEvent* e)
 {
-    m_bar->continueManualMove(e);
+    m_bar->mouseMoveEvent(e);
 }
 
-void TitleBarPanel::mouseReleaseEvent(QMouseEvent*)
+void TitleBarPanel::mouseReleaseEvent(QMouseEvent* e)
 {
-    m_bar->endManualMove();
+    m_bar->mouseReleaseEvent(e);
 }
 
 void TitleBarPanel::mouseDoubleClickEvent(QMouseEvent* e)
 {
-    if (e->button() == Qt::LeftButton)
-        m_bar->toggleMaximized();
+    m_bar->mouseDoubleClickEvent(e);
+}
+
+void TitleBarPanel::leaveEvent(QEvent* e)
+{
+    m_bar->leaveEvent(e);
 }
 
 TitleBar::TitleBar(QWidget* form) : QWidget(form), m_panel(new TitleBarPanel(this))
@@ -115,7 +122,7 @@ TitleBar::Button TitleBar::buttonAt(const QPoint& p) const
 
 void TitleBar::resizeEvent(QResizeEvent*)
 {
-    m_panel->setGeometry(0, 0, std::max(0, width() - buttonCount() * ButtonWidth), height());
+    m_panel->setGeometry(0, 0, width(), height());
 }
 
 void TitleBar::paintEvent(QPaintEvent*)

@@ -9,8 +9,11 @@
 class TitleBar;
 
 // The area of the title bar that hosts a form's own controls (search box,
-// filters, clock of the main window). Empty parts of it act as title bar:
-// pressing there moves the window, a double-click maximises.
+// filters, clock of the main window). It covers the whole title bar, as the
+// caption buttons at its right are drawn beneath it: controls keep clear of
+// them (the buttons take 46 px each). Empty parts of it act as title bar:
+// pressing there moves the window, a double-click maximises, and the caption
+// buttons under it work as usual.
 class TitleBarPanel : public QWidget {
     Q_OBJECT
 public:
@@ -21,6 +24,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void leaveEvent(QEvent* e) override;
 
 private:
     TitleBar* m_bar;
@@ -111,6 +115,7 @@ protected:
     void leaveEvent(QEvent* e) override;
 
 private:
+    friend class TitleBarPanel;
     int buttonCount() const;
     void paintButton(QPainter& p, Button b);
     void paintGlyph(QPainter& p, Button b, const QRect& r, const QColor& c);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <utility>
@@ -68,8 +69,14 @@ TEST(TSCellMatrixCL, MatchesAReferenceUnderRandomOperations)
         }
         case 1: {
             const uint32_t other = rng() % 800;
-            ASSERT_TRUE(m.SwapRows(row, other));
-            std::swap(rowOf[row], rowOf[other]);
+            if (step % 2) {
+                ASSERT_TRUE(m.SwapRows(row, other));
+                std::swap(rowOf[row], rowOf[other]);
+            } else {
+                const uint32_t first = std::min(row, other), last = std::max(row, other);
+                ASSERT_TRUE(m.MoveRowDown(first, last));
+                std::rotate(rowOf.begin() + first, rowOf.begin() + first + 1, rowOf.begin() + last + 1);
+            }
             break;
         }
         default: {

@@ -49,6 +49,9 @@ TEST(TSLtabCL, NamesFindTheLeftmostColumnAndUnknownNamesChangeNothing)
     t.SetColName(1, "X");
     EXPECT_EQ(t.FindCol("A"), 2);
     EXPECT_EQ(t.FindCol(u"A"), 2);
+    EXPECT_TRUE(t.SetRawCell(0, 1, "R")); // a raw write of a name is seen too
+    EXPECT_EQ(t.FindCol("R"), 2);
+    EXPECT_EQ(t.GetCell(1, "R"), "");
     t.Clear();
     EXPECT_EQ(t.FindCol("A"), 0);
     EXPECT_EQ(t.GetColCount(), 0);
@@ -239,6 +242,23 @@ TEST(TSLtabCL, DeleteAndSwapRecordsKeepTheRest)
     EXPECT_EQ(t.GetCell(1, "A"), "new");
     EXPECT_EQ(t.GetCell(3, "A"), "1");
     EXPECT_EQ(t.GetCell(3, "B"), "b1");
+}
+
+TEST(TSLtabCL, DeletingFirstAndLastRecordsOfALongTable)
+{
+    TSLtabCL t;
+    t.SetColName(1, "A");
+    for (int r = 1; r <= 1000; ++r)
+        t.SetCell(r, 1, std::to_string(r));
+    for (int i = 0; i < 300; ++i)
+        ASSERT_TRUE(t.DeleteRecord(1));
+    ASSERT_TRUE(t.DeleteRecord(t.GetRecCount()));
+    EXPECT_EQ(t.GetRecCount(), 699);
+    EXPECT_EQ(t.GetCell(1, 1), "301");
+    EXPECT_EQ(t.GetCell(699, 1), "999");
+    EXPECT_EQ(t.GetCell(700, 1), "");
+    t.SetCell(701, 1, "x"); // the emptied rows behind the records hold nothing
+    EXPECT_EQ(t.GetCell(700, 1), "");
 }
 
 TEST(TSLtabCL, ClearRecordsKeepsNamesAndColumnCount)

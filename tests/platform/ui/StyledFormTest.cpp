@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -103,7 +104,7 @@ TEST(StyledForm, TitleBarAndClientGeometry)
     EXPECT_EQ(form.titleBar()->buttonRect(TitleBar::CloseButton), QRect(280 - 46, 0, 46, 31));
     form.setBorderStyle(StyledForm::BorderStyle::Sizeable);
     EXPECT_EQ(form.titleBar()->buttonRect(TitleBar::MinimizeButton), QRect(280 - 138, 0, 46, 31));
-    EXPECT_EQ(form.titleBar()->panel()->geometry(), QRect(0, 0, 280 - 138, 31));
+    EXPECT_EQ(form.titleBar()->panel()->geometry(), QRect(0, 0, 280, 31));
 }
 
 TEST(StyledForm, TitleBarFollowsActivationAndHover)
@@ -304,4 +305,26 @@ TEST(FileDialogs, FilterSyntaxAndDefaultExtension)
               QStringLiteral("/tmp/out.pdf"));
     EXPECT_EQ(fileDialogs().openFileName(nullptr, {}), QString());
     EXPECT_EQ(dialogs.failures().size(), 1);
+}
+
+TEST(StyledForm, PositionIsAppliedAtEveryShow)
+{
+    StyledForm main;
+    main.setClientSize(400, 300);
+    main.move(100, 50);
+    main.show();
+    StyledForm::setMainForm(&main);
+    StyledForm dialog;
+    dialog.setClientSize(98, 63);
+    dialog.setPosition(StyledForm::Position::MainFormCenter);
+    dialog.OnShow = [&](QObject*) { dialog.setClientSize(198, 63); }; // sized in OnShow, placed after
+    dialog.show();
+    EXPECT_EQ(dialog.width(), 200);
+    EXPECT_EQ(dialog.pos(), main.pos() + QPoint((402 - 200) / 2, (main.height() - dialog.height()) / 2));
+    dialog.hide();
+    dialog.setPosition(StyledForm::Position::ScreenCenter);
+    dialog.show();
+    const QRect screen = dialog.screen()->availableGeometry();
+    EXPECT_EQ(dialog.x(), screen.x() + (screen.width() - dialog.width()) / 2);
+    StyledForm::setMainForm(nullptr);
 }
