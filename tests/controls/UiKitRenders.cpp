@@ -1,5 +1,7 @@
 #include "UiKitRenders.h"
 
+#include "InputControlRenders.h"
+
 #include "controls/ActionMainMenuBar2.h"
 #include "controls/BitBtn2.h"
 #include "controls/Mrvcontroldef.h"
@@ -193,7 +195,7 @@ std::vector<UiKitRender> renderMenuBars()
 std::vector<UiKitRender> renderUiKit()
 {
     std::vector<UiKitRender> all;
-    for (auto part : {renderTitleBars, renderButtons, renderMessageBoxes, renderMenuBars})
+    for (auto part : {renderTitleBars, renderButtons, renderMessageBoxes, renderMenuBars, renderInputControls})
         for (UiKitRender& r : part())
             all.push_back(std::move(r));
     return all;

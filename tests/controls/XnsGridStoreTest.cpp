@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
+#include <QTemporaryDir>
+
 #include <limits>
 
 namespace {
@@ -233,10 +237,26 @@ TEST(XnsGridImages, IdsStartAtOneOnlyGrowAndNeverTurnNonPositive)
     BitmapImgCL::SetLastImgID(100);
 }
 
-TEST(XnsGridImages, FromFileAnswersZeroForAnUnreadableFile)
+TEST(XnsGridImages, FromFileAndClipboard)
 {
     XnsGrid grid;
     EXPECT_EQ(grid.AddImageFromFile("/nonexistent/picture.png"), 0);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QImage picture(5, 3, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    const QString path = dir.filePath("mark.png");
+    ASSERT_TRUE(picture.save(path));
+    const int fromFile = grid.AddImageFromFile(path);
+    ASSERT_GT(fromFile, 0);
+    EXPECT_EQ(grid.FindImage(fromFile)->Bitmap->size(), QSize(5, 3));
+
+    QApplication::clipboard()->setText("no picture");
+    EXPECT_EQ(grid.AddImageFromClipboard(), 0);
+    QApplication::clipboard()->setImage(picture);
+    const int fromClipboard = grid.AddImageFromClipboard();
+    ASSERT_GT(fromClipboard, fromFile);
+    EXPECT_EQ(grid.FindImage(fromClipboard)->Bitmap->pixel(0, 0), QColor(Qt::blue).rgb());
 }
 
 TEST(XnsGridImages, CopyKeepsTheIdAndAssignmentKeepsTheOwnId)
