@@ -3,12 +3,20 @@
 #include "platform/sys/NativeText.h"
 #include "platform/text/Cp932.h"
 
+#include <sys/stat.h>
+
 namespace {
 
 // CP932 (the table engine's text) to the engine's UTF-8.
 std::string engineText(std::string_view cp932)
 {
     return utf16ToNative(cp932ToUtf16(cp932));
+}
+
+bool sameFile(const std::string& a, const std::string& b)
+{
+    struct stat sa {}, sb {};
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 // The UTF-16 forms go through CP932, as the plain forms take it.
@@ -234,18 +242,16 @@ bool nsDAODataBase::OpenDatabase(std::string_view path, int options, int readOnl
 {
     if (!EngineCreated)
         return fail("no database engine");
+    // The database open before is given up in any case, as the new one takes its place.
+    CloseDatabase();
     try {
         db::OpenOptions open;
         open.exclusive = options != 0;
         open.readOnly = readOnly != 0;
         open.password = engineText(password);
         std::unique_ptr<db::Connection> connection = Engine->open(std::string(path), open);
-        if (!connection) {
-            if (!Database)
-                DatabaseOpen = false;
+        if (!connection)
             return fail(Engine->lastError());
-        }
-        CloseDatabase();
         Database = std::move(connection);
         DatabaseOpen = true;
         FileName = std::string(path);
@@ -385,6 +391,10 @@ bool nsDAODataBase::CompactDatabase(std::string_view path, std::string_view pass
 {
     if (!EngineCreated)
         return fail("no database engine");
+    // The compacted copy replaces the file: a connection still open on it
+    // would go on writing to the replaced one.
+    if (DatabaseOpen && sameFile(FileName, std::string(path)))
+        return fail("the database is open; close it before compacting it");
     try {
         return Engine->compact(std::string(path), engineText(password)) || fail(Engine->lastError());
     } catch (...) {

@@ -196,6 +196,7 @@ protected:
     // Reads the table's field list unless it is already the one of this
     // database and table; any failure forgets the list.
     bool refreshFieldList(nsDAODataBase& database, std::string_view table);
+    void forgetFieldList();
 
     std::vector<typDAOFieldInfo> fieldList_;
     std::string fieldListTable_;

@@ -274,9 +274,7 @@ bool TSLtabCL::refreshFieldList(nsDAODataBase& database, std::string_view table)
     if (fieldListDatabase_ == &database && fieldListTable_ == table && fieldListFile_ == database.GetFileName()
         && !fieldList_.empty())
         return true;
-    fieldListDatabase_ = nullptr;
-    fieldListTable_.clear();
-    fieldListFile_.clear();
+    forgetFieldList();
     if (!database.GetTableFields(table, fieldList_)) {
         fieldList_.clear();
         return false;
@@ -285,6 +283,14 @@ bool TSLtabCL::refreshFieldList(nsDAODataBase& database, std::string_view table)
     fieldListTable_ = std::string(table);
     fieldListFile_ = database.GetFileName();
     return true;
+}
+
+void TSLtabCL::forgetFieldList()
+{
+    fieldList_.clear();
+    fieldListTable_.clear();
+    fieldListFile_.clear();
+    fieldListDatabase_ = nullptr;
 }
 
 bool TSLtabCL::MakeInsertSQL(nsDAODataBase& database, int32_t record, std::string_view table, std::string& out)
@@ -409,6 +415,7 @@ bool TSLtabCL::PutRecords(nsDAODataBase& database, nsDAORecordset& recordset, st
     } catch (...) {
     }
     database.Rollback();
+    forgetFieldList();
     return false;
 }
 
@@ -430,6 +437,7 @@ bool TSLtabCL::SaveTable(nsDAODataBase& database, std::string_view table)
     } catch (...) {
     }
     database.Rollback();
+    forgetFieldList();
     return false;
 }
 
@@ -453,6 +461,7 @@ bool TSLtabCL::AppendTable(nsDAODataBase& database, std::string_view table)
     } catch (...) {
     }
     database.Rollback();
+    forgetFieldList();
     return false;
 }
 

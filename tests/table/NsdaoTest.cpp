@@ -83,6 +83,9 @@ TEST_P(NsdaoContract, OpeningChecksTheEngineAndTheFileAtOnce)
 
     EXPECT_EQ(database.OpenDatabase(dbPath, 0, 0), works);
     EXPECT_EQ(database.IsDatabaseOpen(), works);
+    EXPECT_FALSE(database.OpenDatabase(dir.path("missing.db"), 0, 0));
+    EXPECT_FALSE(database.IsDatabaseOpen());             // the failed open gave up the old one
+    EXPECT_EQ(database.OpenDatabase(dbPath, 0, 0), works);
     EXPECT_EQ(database.GetFileName(), works ? dbPath : "");
     EXPECT_TRUE(database.CloseDatabase());
     EXPECT_FALSE(database.IsDatabaseOpen());
@@ -246,6 +249,9 @@ TEST_P(NsdaoContract, CompactingKeepsTheDataOrLeavesTheFileAlone)
         other.Execute("DELETE FROM big");
     }
     const auto sizeBefore = std::filesystem::file_size(dbPath);
+    EXPECT_EQ(database.OpenDatabase(dbPath, 0, 0), works);
+    EXPECT_FALSE(database.CompactDatabase(dbPath));     // not while it is open here
+    EXPECT_TRUE(database.CloseDatabase());
     EXPECT_EQ(database.CompactDatabase(dbPath), works);
     if (works) {
         EXPECT_LT(std::filesystem::file_size(dbPath), sizeBefore);

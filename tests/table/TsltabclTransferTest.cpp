@@ -246,6 +246,9 @@ TEST_F(TransferTest, SaveAndLoadRoundTrip)
     ASSERT_TRUE(out.SaveTable(database, "t"));
     EXPECT_EQ(rawText("SELECT name FROM t WHERE id = 1"), "O'Neil");   // stored unchanged
     EXPECT_EQ(rawText("SELECT count(*) FROM t"), "3");
+    ASSERT_TRUE(database.CloseDatabase());
+    ASSERT_TRUE(database.CompactDatabase(dbPath));
+    ASSERT_TRUE(database.OpenDatabase(dbPath, 0, 0));
 
     TSLtabCL in;
     fillColumn(in, "stale", {"s", "s", "s", "s", "s"});
