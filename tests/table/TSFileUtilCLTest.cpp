@@ -127,6 +127,25 @@ TEST_F(FileUtilTest, MoveFileNeverReplacesATarget)
     EXPECT_EQ(dir.read("moved/sub/b.txt"), "beta");
 }
 
+TEST_F(FileUtilTest, MoveFileAcrossFileSystemsCopiesWithoutReplacing)
+{
+    struct stat here {}, shm {};
+    if (::stat(dir.path().c_str(), &here) != 0 || ::stat("/dev/shm", &shm) != 0 || here.st_dev == shm.st_dev)
+        GTEST_SKIP() << "no second file system";
+    char pattern[] = "/dev/shm/mirevo-move-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string other = pattern;
+    dir.write("a.txt", "A");
+    dir.write("b.txt", "B");
+    EXPECT_TRUE(TSFileUtilCL::MoveFile(dir.path("a.txt"), other + "/a.txt"));
+    EXPECT_EQ(ScratchFolder::readFile(other + "/a.txt"), "A");
+    EXPECT_FALSE(fs::exists(dir.path("a.txt")));
+    EXPECT_FALSE(TSFileUtilCL::MoveFile(dir.path("b.txt"), other + "/a.txt"));
+    EXPECT_EQ(ScratchFolder::readFile(other + "/a.txt"), "A");
+    EXPECT_EQ(dir.read("b.txt"), "B");
+    fs::remove_all(other);
+}
+
 TEST(GetExeDirectory, HasNoTrailingSeparator)
 {
     const std::u16string real = GetExeDirectory();
