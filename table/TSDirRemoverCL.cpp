@@ -1,7 +1,7 @@
 #include "table/TSDirRemoverCL.h"
 
 #include "platform/sys/FileOperations.h"
-#include "platform/sys/NativeText.h"
+#include "platform/text/Utf8.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -100,7 +100,7 @@ TSDirRemoverCL::~TSDirRemoverCL() = default;
 
 bool TSDirRemoverCL::RemoveDir(std::u16string_view path)
 {
-    return RemoveDir(utf16ToNative(path));
+    return RemoveDir(utf16ToUtf8(path));
 }
 
 bool TSDirRemoverCL::RemoveDir(std::string_view pathText)

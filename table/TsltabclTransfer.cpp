@@ -2,7 +2,7 @@
 #include "table/Tsltabcl.h"
 
 #include "platform/db/DaoTypes.h"
-#include "platform/sys/NativeText.h"
+#include "platform/text/Utf8.h"
 #include "platform/text/Cp932.h"
 #include "platform/text/NumberText.h"
 
@@ -14,12 +14,12 @@ namespace {
 
 std::string engineText(std::string_view cp932)
 {
-    return utf16ToNative(cp932ToUtf16(cp932));
+    return utf16ToUtf8(cp932ToUtf16(cp932));
 }
 
 std::string tableText(std::string_view utf8)
 {
-    return utf16ToCp932(nativeToUtf16(utf8));
+    return utf16ToCp932(utf8ToUtf16(utf8));
 }
 
 int32_t sign(int value)
