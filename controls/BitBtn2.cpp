@@ -218,21 +218,48 @@ void TBitBtn2::paintEvent(QPaintEvent*)
     p.drawImage(0, 0, face);
 }
 
-void TBitBtn2::enterEvent(QEnterEvent* e)
+void TBitBtn2::pointerEntered()
 {
+    if (m_hot)
+        return;
     OnMouseEnter(this);
     m_hot = true;
     update();
+}
+
+void TBitBtn2::pointerLeft()
+{
+    if (!m_hot)
+        return;
+    OnMouseLeave(this);
+    m_hot = false;
+    m_pressed = false;
+    update();
+}
+
+void TBitBtn2::enterEvent(QEnterEvent* e)
+{
+    pointerEntered();
     QPushButton::enterEvent(e);
 }
 
 void TBitBtn2::leaveEvent(QEvent* e)
 {
-    OnMouseLeave(this);
-    m_hot = false;
-    m_pressed = false;
-    update();
+    pointerLeft();
     QPushButton::leaveEvent(e);
+}
+
+// While a mouse button is held the window system reports no leaving; the
+// pointer crossing the edge counts as leaving or entering all the same.
+void TBitBtn2::mouseMoveEvent(QMouseEvent* e)
+{
+    if (e->buttons() != Qt::NoButton) {
+        if (rect().contains(e->position().toPoint()))
+            pointerEntered();
+        else
+            pointerLeft();
+    }
+    QPushButton::mouseMoveEvent(e);
 }
 
 void TBitBtn2::mousePressEvent(QMouseEvent* e)

@@ -89,10 +89,13 @@ protected:
     void leaveEvent(QEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
     bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    void pointerEntered();
+    void pointerLeft();
     void paintFace(GdiCanvas& c, const GdiRect& r, bool focused) const;
     void registerWithForm();
 

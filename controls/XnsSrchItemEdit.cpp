@@ -414,6 +414,7 @@ void XnsSrchItemEdit::SizeAndPlaceList()
     // above the edit (4 pixels clear) when it would pass the bottom.
     const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
     const QRect avail = s ? s->availableGeometry() : QRect(pos, QSize(w, h));
+    w = std::min(w, std::max(avail.width(), width()));
     if (pos.y() + h > avail.y() + avail.height())
         pos.setY(pos.y() - height() - h - 4);
     pos.setY(std::max(pos.y(), avail.y()));

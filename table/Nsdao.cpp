@@ -1,14 +1,22 @@
 #include "table/Nsdao.h"
 
-#include "platform/sys/NativeText.h"
+#include "platform/text/Utf8.h"
 #include "platform/text/Cp932.h"
+
+#include <sys/stat.h>
 
 namespace {
 
 // CP932 (the table engine's text) to the engine's UTF-8.
 std::string engineText(std::string_view cp932)
 {
-    return utf16ToNative(cp932ToUtf16(cp932));
+    return utf16ToUtf8(cp932ToUtf16(cp932));
+}
+
+bool sameFile(const std::string& a, const std::string& b)
+{
+    struct stat sa {}, sb {};
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 // The UTF-16 forms go through CP932, as the plain forms take it.
@@ -57,7 +65,7 @@ void nsDAORecordset::LoadFieldNames()
     try {
         const int count = Recordset->fieldCount();
         for (int i = 0; i < count; ++i)
-            FieldNames.push_back(nativeToUtf16(Recordset->fieldName(i)));
+            FieldNames.push_back(utf8ToUtf16(Recordset->fieldName(i)));
     } catch (...) {
         FieldNames.clear();
     }
@@ -234,18 +242,16 @@ bool nsDAODataBase::OpenDatabase(std::string_view path, int options, int readOnl
 {
     if (!EngineCreated)
         return fail("no database engine");
+    // The database open before is given up in any case, as the new one takes its place.
+    CloseDatabase();
     try {
         db::OpenOptions open;
         open.exclusive = options != 0;
         open.readOnly = readOnly != 0;
         open.password = engineText(password);
         std::unique_ptr<db::Connection> connection = Engine->open(std::string(path), open);
-        if (!connection) {
-            if (!Database)
-                DatabaseOpen = false;
+        if (!connection)
             return fail(Engine->lastError());
-        }
-        CloseDatabase();
         Database = std::move(connection);
         DatabaseOpen = true;
         FileName = std::string(path);
@@ -257,7 +263,7 @@ bool nsDAODataBase::OpenDatabase(std::string_view path, int options, int readOnl
 
 bool nsDAODataBase::OpenDatabase(std::u16string_view path, int options, int readOnly, std::u16string_view password)
 {
-    return OpenDatabase(std::string_view(utf16ToNative(path)), options, readOnly, std::string_view(viaCp932(password)));
+    return OpenDatabase(std::string_view(utf16ToUtf8(path)), options, readOnly, std::string_view(viaCp932(password)));
 }
 
 bool nsDAODataBase::CloseDatabase()
@@ -368,7 +374,7 @@ bool nsDAODataBase::GetTableFields(std::string_view table, std::vector<typDAOFie
         if (!Database->tableFields(engineText(table), found))
             return fail(Database->lastError());
         for (const db::FieldInfo& f : found)
-            fields.push_back({f.index, nativeToUtf16(f.name), f.daoType});
+            fields.push_back({f.index, utf8ToUtf16(f.name), f.daoType});
         return true;
     } catch (...) {
         fields.clear();
@@ -385,6 +391,10 @@ bool nsDAODataBase::CompactDatabase(std::string_view path, std::string_view pass
 {
     if (!EngineCreated)
         return fail("no database engine");
+    // The compacted copy replaces the file: a connection still open on it
+    // would go on writing to the replaced one.
+    if (DatabaseOpen && sameFile(FileName, std::string(path)))
+        return fail("the database is open; close it before compacting it");
     try {
         return Engine->compact(std::string(path), engineText(password)) || fail(Engine->lastError());
     } catch (...) {

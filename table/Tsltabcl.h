@@ -1,5 +1,6 @@
 #pragma once
 
+#include "table/Nsdao.h"
 #include "table/TSCellMatrixCL.h"
 #include "table/TSStrHeapCL.h"
 #include "table/typStrBuf.h"
@@ -145,6 +146,63 @@ public:
 
     TSLoadStatus LastLoadStatus() const { return lastLoadStatus_; }
     bool Failed() const { return texts_.Failed() || storeFailed_; }
+
+    // --- Sorting, range search and database transfer ----------------------
+    // Sorts the records ascending by the bytes of one column's texts (no
+    // locale, no numeric order; equal texts in no defined order). False when
+    // no column has the name. O(n log n) in every case.
+    bool SortByCol(std::string_view name);
+    // Sorts `count` records from `first` by CompareKeys with SwapRecords.
+    void QuickSort(int32_t column, int32_t first, int32_t count);
+    // <0, 0, >0 as record a's text in the column compares with record b's.
+    virtual int32_t CompareKeys(int32_t column, int32_t a, int32_t b);
+    // <0, 0, >0 as `value` compares with the record's text in the column.
+    virtual int32_t CompareValue(int32_t column, int32_t record, std::string_view value);
+    // The run of records holding `value` in a column sorted ascending.
+    bool FindRange(int32_t& first, int32_t& last, std::string_view name, std::string_view value);
+    // Replaces `destination` (another table) with exactly this table's
+    // columns and the records of the run that FindRange finds.
+    bool ExtractRange(TSLtabCL& destination, std::string_view name, std::string_view value);
+
+    // `value` with every "'" doubled, for SQL text.
+    virtual void QuoteSQLValue(std::string& out, std::string_view fieldName, std::string_view value);
+    // `value` unchanged, for bound values.
+    virtual void CopySQLValue(std::string& out, std::string_view fieldName, std::string_view value);
+    // Writes one record into the recordset's new row, field by field.
+    virtual bool PutRecord(nsDAORecordset& recordset, int32_t record);
+    // Appends every record in one transaction.
+    virtual bool PutRecords(nsDAODataBase& database, nsDAORecordset& recordset, std::string_view table);
+    virtual bool MakeInsertSQL(nsDAODataBase& database, int32_t record, std::string_view table, std::string& out);
+    virtual bool MakeInsertSQL(nsDAODataBase& database, int32_t record, std::u16string_view table, std::u16string& out);
+    // False for a table without key columns or a key without a value, and for
+    // a number field whose cell is not a plain number.
+    virtual bool MakeUpdateSQL(nsDAODataBase& database, int32_t record, std::string_view table,
+        const std::vector<std::string>& keys, std::string& out);
+    virtual bool MakeUpdateSQL(nsDAODataBase& database, int32_t record, std::u16string_view table,
+        const std::vector<std::u16string>& keys, std::u16string& out);
+    virtual bool LoadTable(nsDAODataBase& database, std::string_view table);
+    virtual bool LoadTable(nsDAODataBase& database, std::u16string_view table);
+    // Replaces the database table's rows with the records; on any failure the
+    // old rows stay.
+    virtual bool SaveTable(nsDAODataBase& database, std::string_view table);
+    virtual bool SaveTable(nsDAODataBase& database, std::u16string_view table);
+    virtual bool AppendTable(nsDAODataBase& database, std::string_view table);
+    // Loads a query's rows; the table is replaced only when all rows were read.
+    virtual bool LoadSQL(nsDAODataBase& database, std::string_view query, bool newColumns);
+    virtual bool LoadSQL(nsDAODataBase& database, std::u16string_view query, bool newColumns);
+    int32_t GetFetchCount() const { return fetchCount_; }
+
+protected:
+    // Reads the table's field list unless it is already the one of this
+    // database and table; any failure forgets the list.
+    bool refreshFieldList(nsDAODataBase& database, std::string_view table);
+    void forgetFieldList();
+
+    std::vector<typDAOFieldInfo> fieldList_;
+    std::string fieldListTable_;
+    const nsDAODataBase* fieldListDatabase_ = nullptr;
+    std::string fieldListFile_;
+    int32_t fetchCount_ = 0;
 
 protected:
     // Reads the cell text into `text` (empty for a cell that holds none).

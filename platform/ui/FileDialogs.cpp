@@ -50,8 +50,17 @@ QString SystemFileDialogs::saveFileName(QWidget* parent, const FileDialogRequest
     QString start = request.initialDir;
     if (!request.fileName.isEmpty())
         start = start.isEmpty() ? request.fileName : start + u'/' + request.fileName;
-    const QString path = QFileDialog::getSaveFileName(parent, request.title, start, qtFileFilter(request.filter));
-    return withDefaultExtension(path, request.defaultExt);
+    // The dialog adds the default extension itself, so that its overwrite
+    // question is asked about the name that will be written.
+    QFileDialog dialog(parent, request.title, start, qtFileFilter(request.filter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    QString suffix = request.defaultExt;
+    if (suffix.startsWith(u'.'))
+        suffix.remove(0, 1);
+    dialog.setDefaultSuffix(suffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return withDefaultExtension(dialog.selectedFiles().constFirst(), request.defaultExt);
 }
 
 QString SystemFileDialogs::openFileName(QWidget* parent, const FileDialogRequest& request)

@@ -9,7 +9,12 @@ void installFontSubstitutions()
     static const Mapping mappings[] = {
         {u"ＭＳ Ｐゴシック", "IPAPGothic"},
         {u"メイリオ", "IPAPGothic"},
+        {u"Meiryo", "IPAPGothic"},
+        {u"Meiryo UI", "IPAPGothic"},
+        {u"MS PGothic", "IPAPGothic"},
         {u"MS UI Gothic", "IPAPGothic"},
+        {u"MS Gothic", "IPAGothic"},
+        {u"MS Mincho", "IPAMincho"},
         {u"ＭＳ ゴシック", "IPAGothic"},
         {u"ＭＳ 明朝", "IPAMincho"},
         {u"Arial", "Liberation Sans"},

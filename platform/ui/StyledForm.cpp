@@ -94,6 +94,7 @@ StyledForm::StyledForm(QWidget* parent)
     FormKeyFilter::ensureInstalled();
     m_client->setObjectName(QStringLiteral("clientArea"));
     m_client->setAutoFillBackground(true);
+    m_client->installEventFilter(this);
     setColor(m_color);
     connect(m_titleBar, &TitleBar::heightChanged, this, [this] {
         setClientSize(m_client->width(), m_client->height());
@@ -116,7 +117,10 @@ void StyledForm::setCaption(const QString& caption)
 
 void StyledForm::setClientSize(int width, int height)
 {
+    m_laidClientSize = QSize(width, height);
+    m_settingClientSize = true;
     resize(width + 2 * BorderWidth, height + 2 * BorderWidth + m_titleBar->Height());
+    m_settingClientSize = false;
     layoutParts();
 }
 
@@ -376,13 +380,33 @@ void StyledForm::layoutParts()
 {
     const int b = BorderWidth;
     const int th = m_titleBar->Height();
+    m_layingOut = true;
     m_titleBar->setGeometry(b, b, width() - 2 * b, th);
     m_client->setGeometry(b, b + th, width() - 2 * b, std::max(0, height() - 2 * b - th));
+    m_laidClientSize = m_client->size();
+    m_layingOut = false;
+}
+
+// The client area was resized directly: the form follows it.
+void StyledForm::adoptClientSize()
+{
+    if (m_client->size() != m_laidClientSize)
+        setClientSize(m_client->width(), m_client->height());
+}
+
+bool StyledForm::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == m_client && e->type() == QEvent::Resize && !m_layingOut && !m_settingClientSize)
+        adoptClientSize();
+    return QWidget::eventFilter(watched, e);
 }
 
 void StyledForm::resizeEvent(QResizeEvent*)
 {
-    layoutParts();
+    if (!m_settingClientSize && m_client->size() != m_laidClientSize && !m_laidClientSize.isEmpty())
+        adoptClientSize();
+    else
+        layoutParts();
 }
 
 void StyledForm::paintEvent(QPaintEvent*)
@@ -418,6 +442,7 @@ void StyledForm::changeEvent(QEvent* e)
 void StyledForm::showEvent(QShowEvent* e)
 {
     if (!e->spontaneous()) {
+        adoptClientSize();
         OnShow(this);
         applyPosition();
     }

@@ -26,7 +26,8 @@ enum TCloseAction { caNone, caHide, caFree, caMinimize };
 //
 // Geometry: the client area is clientArea(); forms put their controls there
 // (a Designer form's setupUi(clientArea())). setClientSize keeps the title bar
-// and border outside the client size.
+// and border outside the client size; resizing clientArea() directly (as
+// setupUi does with the designed size) resizes the form to fit it.
 //
 // Keys: with keyPreview on, OnKeyDown (and OnKeyUp) see every key of the form's
 // controls first; a key set to 0 is consumed. Then the focused control's own
@@ -138,8 +139,10 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    void adoptClientSize();
     friend class FormKeyFilter;
     bool runCloseQuery();
     void layoutParts();
@@ -160,4 +163,7 @@ private:
     bool m_modalEnded = false;
     bool m_endQueued = false;
     bool m_freeAfterModal = false;
+    bool m_layingOut = false;
+    bool m_settingClientSize = false;
+    QSize m_laidClientSize; // the client size the form last gave its client area
 };

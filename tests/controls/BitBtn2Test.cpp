@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QEnterEvent>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -97,6 +98,21 @@ TEST(TBitBtn2, FaceColourFollowsPointerAndPress)
     EXPECT_EQ(face(), rgbOf(0xF7E7C6));
     QTest::mouseClick(&b, Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_EQ(clicks.count(), 1);
+
+    // Dragging out with the button held leaves at once; coming back is hover, not pressed.
+    QTest::mousePress(&b, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(face(), qRgb(0xF0, 0xF0, 0xF0));
+    QMouseEvent out(QEvent::MouseMove, QPointF(100, 10), b.mapToGlobal(QPointF(100, 10)), Qt::NoButton,
+                    Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&b, &out);
+    EXPECT_FALSE(b.isHot());
+    EXPECT_EQ(face(), rgbOf(0xFFFFFF));
+    QMouseEvent back(QEvent::MouseMove, QPointF(10, 10), b.mapToGlobal(QPointF(10, 10)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&b, &back);
+    EXPECT_EQ(face(), rgbOf(0xF7E7C6));
+    QTest::mouseRelease(&b, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(clicks.count(), 2); // the native button clicks on a release over it
 }
 
 TEST(TBitBtn2, MouseEventsReachTheirHandlers)

@@ -325,3 +325,29 @@ TEST(SrchListWindow, SharedAndFreedWithTheLastEdit)
     }
     EXPECT_EQ(XnsSrchItemEdit::GetListForm(), nullptr);
 }
+
+TEST_F(SrchFixture, TextRectangleByLayout)
+{
+    QFont f(u"ＭＳ Ｐゴシック"_qs);
+    f.setPixelSize(13);
+    edit->setFont(f);
+    const int h = QFontMetrics(f).height();
+    EXPECT_EQ(edit->FmtRect(), GdiRect(3, std::max(11 - h / 2, 1), 147, 21));   // tlCenter
+    edit->SetLayout(tlTop);
+    EXPECT_EQ(edit->FmtRect(), GdiRect(3, 1, 147, 21));
+    edit->SetLayout(tlBottom);
+    EXPECT_EQ(edit->FmtRect(), GdiRect(3, 22 - h - 3, 147, 19));
+}
+
+TEST_F(SrchFixture, ListStaysWithinTheScreenHorizontally)
+{
+    const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+    host.window.move(avail.right() - 300, 0);
+    edit->move(400 - 160, 10);
+    setItems({"a"});
+    edit->Items().Add(QString(80, u'W'));
+    search();
+    const QRect list = XnsSrchItemEdit::GetListForm()->geometry();
+    EXPECT_LE(list.right(), avail.right());
+    EXPECT_GE(list.left(), avail.left());
+}

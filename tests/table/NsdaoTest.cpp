@@ -2,7 +2,7 @@
 
 #include "FileTreeFixture.h"
 #include "platform/db/SqliteDriver.h"
-#include "platform/sys/NativeText.h"
+#include "platform/text/Utf8.h"
 #include "platform/db/UnavailableDriver.h"
 
 #include <gtest/gtest.h>
@@ -83,10 +83,13 @@ TEST_P(NsdaoContract, OpeningChecksTheEngineAndTheFileAtOnce)
 
     EXPECT_EQ(database.OpenDatabase(dbPath, 0, 0), works);
     EXPECT_EQ(database.IsDatabaseOpen(), works);
+    EXPECT_FALSE(database.OpenDatabase(dir.path("missing.db"), 0, 0));
+    EXPECT_FALSE(database.IsDatabaseOpen());             // the failed open gave up the old one
+    EXPECT_EQ(database.OpenDatabase(dbPath, 0, 0), works);
     EXPECT_EQ(database.GetFileName(), works ? dbPath : "");
     EXPECT_TRUE(database.CloseDatabase());
     EXPECT_FALSE(database.IsDatabaseOpen());
-    EXPECT_EQ(database.OpenDatabase(std::u16string_view(nativeToUtf16(dbPath)), 0, 0), works);
+    EXPECT_EQ(database.OpenDatabase(std::u16string_view(utf8ToUtf16(dbPath)), 0, 0), works);
     EXPECT_TRUE(database.Disconnect());
     EXPECT_FALSE(database.IsEngineCreated());
 }
@@ -246,6 +249,9 @@ TEST_P(NsdaoContract, CompactingKeepsTheDataOrLeavesTheFileAlone)
         other.Execute("DELETE FROM big");
     }
     const auto sizeBefore = std::filesystem::file_size(dbPath);
+    EXPECT_EQ(database.OpenDatabase(dbPath, 0, 0), works);
+    EXPECT_FALSE(database.CompactDatabase(dbPath));     // not while it is open here
+    EXPECT_TRUE(database.CloseDatabase());
     EXPECT_EQ(database.CompactDatabase(dbPath), works);
     if (works) {
         EXPECT_LT(std::filesystem::file_size(dbPath), sizeBefore);

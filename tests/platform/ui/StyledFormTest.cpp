@@ -328,3 +328,16 @@ TEST(StyledForm, PositionIsAppliedAtEveryShow)
     EXPECT_EQ(dialog.x(), screen.x() + (screen.width() - dialog.width()) / 2);
     StyledForm::setMainForm(nullptr);
 }
+
+TEST(StyledForm, ResizingTheClientAreaResizesTheForm)
+{
+    StyledForm form;
+    form.clientArea()->resize(614, 489); // as a Designer form's setupUi does
+    form.show();
+    EXPECT_EQ(form.clientWidth(), 614);
+    EXPECT_EQ(form.clientHeight(), 489);
+    EXPECT_EQ(form.size(), QSize(616, 489 + form.titleBar()->Height() + 2));
+    form.clientArea()->resize(300, 100); // visible: at once
+    EXPECT_EQ(form.width(), 302);
+    EXPECT_EQ(form.clientArea()->pos(), QPoint(1, 1 + form.titleBar()->Height()));
+}
