@@ -150,6 +150,17 @@ TEST_F(DirRemoverTest, AnIncompleteUndoKeepsTheBackupsAndSaysSo)
     EXPECT_EQ(backups, missing);
 }
 
+TEST_F(DirRemoverTest, ATreeHoldingTheBackupPlaceIsRefused)
+{
+    const auto before = ScratchFolder::snapshot(dir.path());
+    TSDirRemoverCL remover(dir.path("temp"));
+    EXPECT_FALSE(remover.RemoveDir(dir.path()));
+    EXPECT_EQ(remover.GetLastResult(), TSDirRemoveResult::Refused);
+    TSDirRemoverCL inside(dir.path("tree/sub/"));
+    EXPECT_FALSE(inside.RemoveDir(dir.path("tree")));
+    EXPECT_EQ(ScratchFolder::snapshot(dir.path()), before);
+}
+
 TEST_F(DirRemoverTest, APathThatIsNotAFolderIsRefused)
 {
     TSDirRemoverCL remover(dir.path("temp"));
