@@ -1,7 +1,11 @@
 // The program entry: creates every form once, in a fixed order with the main
 // window first, and runs the event loop until the main window closes.
 
+#include "app/CalendarFrm.h"
+#include "app/ChangeRowSetFrm.h"
+#include "app/ImageFrm.h"
 #include "app/MainFrm.h"
+#include "app/VersionInf.h"
 #include "controls/Mrvwindowdef.h"
 #include "controls/nsMsgFrm.h"
 #include "data/QuorviDef.h"
@@ -57,11 +61,13 @@ int main(int argc, char** argv)
     try {
         forms.emplace_back(MainForm = new TMainForm());
         StyledForm::setMainForm(MainForm);
-        // ---- TCalendarForm (CalendarForm), TChangeRowSetForm (ChangeRowSetForm), TImageForm (ImageForm)
+        forms.emplace_back(CalendarForm = new TCalendarForm());
+        forms.emplace_back(ChangeRowSetForm = new TChangeRowSetForm());
+        forms.emplace_back(ImageForm = new TImageForm());
         forms.emplace_back(nsMsgForm = new TnsMsgForm());
         // ---- TStockedTogetherForm (StockedTogetherForm): add its creation line here
         // ---- TStockListQRListForm (StockListQRListForm): add its creation line here
-        // ---- TAboutBox (AboutBox)
+        forms.emplace_back(AboutBox = new TAboutBox());
         // ---- TWarehousingForm (WarehousingForm): add its creation line here
     } catch (...) {
         QuorviApplication::ShowException(std::current_exception());
