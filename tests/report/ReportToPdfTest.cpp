@@ -5,6 +5,7 @@
 
 #include "tests/report/PdfTools.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -146,8 +147,9 @@ TEST_F(CapturedReport, EveryRowLandsOnceOnThePageItIsPrintedOn)
 
 TEST_F(CapturedReport, AnEmptyListStillGivesOnePageWithItsHeaders)
 {
-    const QString out = temp.file(QStringLiteral("empty.pdf"));
+    const QString out = temp.file(QStringLiteral("在庫一覧.pdf")); // a native (UTF-8) path
     ASSERT_TRUE(exportPdf(out));
+    ASSERT_TRUE(QFileInfo::exists(out));
     EXPECT_EQ(pdfPageCount(out), 1);
     EXPECT_TRUE(pdfText(out).contains(QStringLiteral("(1/1)")));
     EXPECT_FALSE(pdfText(out).contains(QStringLiteral("ITEM")));
