@@ -1,6 +1,6 @@
 #include "table/Nsdao.h"
 
-#include "platform/sys/NativeText.h"
+#include "platform/text/Utf8.h"
 #include "platform/text/Cp932.h"
 
 #include <sys/stat.h>
@@ -10,7 +10,7 @@ namespace {
 // CP932 (the table engine's text) to the engine's UTF-8.
 std::string engineText(std::string_view cp932)
 {
-    return utf16ToNative(cp932ToUtf16(cp932));
+    return utf16ToUtf8(cp932ToUtf16(cp932));
 }
 
 bool sameFile(const std::string& a, const std::string& b)
@@ -65,7 +65,7 @@ void nsDAORecordset::LoadFieldNames()
     try {
         const int count = Recordset->fieldCount();
         for (int i = 0; i < count; ++i)
-            FieldNames.push_back(nativeToUtf16(Recordset->fieldName(i)));
+            FieldNames.push_back(utf8ToUtf16(Recordset->fieldName(i)));
     } catch (...) {
         FieldNames.clear();
     }
@@ -263,7 +263,7 @@ bool nsDAODataBase::OpenDatabase(std::string_view path, int options, int readOnl
 
 bool nsDAODataBase::OpenDatabase(std::u16string_view path, int options, int readOnly, std::u16string_view password)
 {
-    return OpenDatabase(std::string_view(utf16ToNative(path)), options, readOnly, std::string_view(viaCp932(password)));
+    return OpenDatabase(std::string_view(utf16ToUtf8(path)), options, readOnly, std::string_view(viaCp932(password)));
 }
 
 bool nsDAODataBase::CloseDatabase()
@@ -374,7 +374,7 @@ bool nsDAODataBase::GetTableFields(std::string_view table, std::vector<typDAOFie
         if (!Database->tableFields(engineText(table), found))
             return fail(Database->lastError());
         for (const db::FieldInfo& f : found)
-            fields.push_back({f.index, nativeToUtf16(f.name), f.daoType});
+            fields.push_back({f.index, utf8ToUtf16(f.name), f.daoType});
         return true;
     } catch (...) {
         fields.clear();

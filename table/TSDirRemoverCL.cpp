@@ -1,7 +1,7 @@
 #include "table/TSDirRemoverCL.h"
 
 #include "platform/sys/FileOperations.h"
-#include "platform/sys/NativeText.h"
+#include "platform/text/Utf8.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -68,6 +68,26 @@ bool treeIsRemovable(const std::string& folder)
     return true;
 }
 
+std::string realPath(const std::string& path)
+{
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real)
+        return {};
+    std::string result = real;
+    std::free(real);
+    return result;
+}
+
+// The backups must not be part of the tree they save.
+bool holdsFolder(const std::string& tree, const std::string& folder)
+{
+    const std::string a = realPath(tree);
+    const std::string b = realPath(folder);
+    if (a.empty() || b.empty())
+        return false;
+    return b == a || a == "/" || b.compare(0, a.size() + 1, a + "/") == 0;
+}
+
 } // namespace
 
 TSDirRemoverCL::TSDirRemoverCL() : tempFolder_(systemTempFolder()) {}
@@ -80,7 +100,7 @@ TSDirRemoverCL::~TSDirRemoverCL() = default;
 
 bool TSDirRemoverCL::RemoveDir(std::u16string_view path)
 {
-    return RemoveDir(utf16ToNative(path));
+    return RemoveDir(utf16ToUtf8(path));
 }
 
 bool TSDirRemoverCL::RemoveDir(std::string_view pathText)
@@ -120,8 +140,8 @@ bool TSDirRemoverCL::BackupTree(std::string_view pathText)
 {
     const std::string path = withoutTrailingSlashes(pathText);
     struct stat st {};
-    if (path.empty() || ::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || !treeIsRemovable(path)
-        || !prepareBackupFolder()) {
+    if (path.empty() || ::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || holdsFolder(path, tempFolder_)
+        || !treeIsRemovable(path) || !prepareBackupFolder()) {
         lastResult_ = TSDirRemoveResult::Refused;
         return false;
     }

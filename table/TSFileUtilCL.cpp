@@ -1,7 +1,7 @@
 #include "table/TSFileUtilCL.h"
 
 #include "platform/sys/FileOperations.h"
-#include "platform/sys/NativeText.h"
+#include "platform/text/Utf8.h"
 #include "platform/sys/ProgramFolder.h"
 
 #include <filesystem>
@@ -98,7 +98,7 @@ bool TSFileUtilCL::CopyFolder(std::string_view source, std::string_view destinat
 
 bool TSFileUtilCL::CopyFolder(std::u16string_view source, std::u16string_view destination)
 {
-    return CopyFolder(utf16ToNative(source), utf16ToNative(destination));
+    return CopyFolder(utf16ToUtf8(source), utf16ToUtf8(destination));
 }
 
 bool TSFileUtilCL::CopyFolderQuiet(std::string_view source, std::string_view destination)
@@ -112,7 +112,7 @@ bool TSFileUtilCL::CopyFolderQuiet(std::string_view source, std::string_view des
 
 bool TSFileUtilCL::CopyFolderQuiet(std::u16string_view source, std::u16string_view destination)
 {
-    return CopyFolderQuiet(utf16ToNative(source), utf16ToNative(destination));
+    return CopyFolderQuiet(utf16ToUtf8(source), utf16ToUtf8(destination));
 }
 
 bool TSFileUtilCL::DeleteFolder(std::string_view path)
@@ -138,7 +138,7 @@ bool TSFileUtilCL::CreateDir(std::string_view path)
 
 bool TSFileUtilCL::CreateDir(std::u16string_view path)
 {
-    return CreateDir(utf16ToNative(path));
+    return CreateDir(utf16ToUtf8(path));
 }
 
 bool TSFileUtilCL::FileExists(std::string_view path)
@@ -163,5 +163,5 @@ std::u16string GetExeDirectory()
     std::string folder = programFolder();
     while (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
-    return nativeToUtf16(folder);
+    return utf8ToUtf16(folder);
 }

@@ -197,6 +197,7 @@ protected:
     // database and table; any failure forgets the list.
     bool refreshFieldList(nsDAODataBase& database, std::string_view table);
     void forgetFieldList();
+    bool putAllAndCommit(nsDAODataBase& database, std::string_view table);
 
     std::vector<typDAOFieldInfo> fieldList_;
     std::string fieldListTable_;

@@ -2,7 +2,7 @@
 #include "table/Tsltabcl.h"
 
 #include "platform/db/DaoTypes.h"
-#include "platform/sys/NativeText.h"
+#include "platform/text/Utf8.h"
 #include "platform/text/Cp932.h"
 #include "platform/text/NumberText.h"
 
@@ -14,12 +14,12 @@ namespace {
 
 std::string engineText(std::string_view cp932)
 {
-    return utf16ToNative(cp932ToUtf16(cp932));
+    return utf16ToUtf8(cp932ToUtf16(cp932));
 }
 
 std::string tableText(std::string_view utf8)
 {
-    return utf16ToCp932(nativeToUtf16(utf8));
+    return utf16ToCp932(utf8ToUtf16(utf8));
 }
 
 int32_t sign(int value)
@@ -423,19 +423,9 @@ bool TSLtabCL::SaveTable(nsDAODataBase& database, std::string_view table)
 {
     if (!database.BeginTrans())
         return false;
-    try {
-        // No rows to delete is fine; a refused statement is not.
-        if (database.ExecuteStatement("DELETE FROM " + std::string(table)).ok) {
-            nsDAORecordset recordset;
-            if (database.OpenRecordset(table, recordset)) {
-                const bool put = PutRecords(database, recordset, table);
-                recordset.Close();
-                if (put && database.CommitTrans())
-                    return true;
-            }
-        }
-    } catch (...) {
-    }
+    // No rows to delete is fine; a refused statement is not.
+    if (database.ExecuteStatement("DELETE FROM " + std::string(table)).ok)
+        return putAllAndCommit(database, table);
     database.Rollback();
     forgetFieldList();
     return false;
@@ -448,8 +438,13 @@ bool TSLtabCL::SaveTable(nsDAODataBase& database, std::u16string_view table)
 
 bool TSLtabCL::AppendTable(nsDAODataBase& database, std::string_view table)
 {
-    if (!database.BeginTrans())
-        return false;
+    return database.BeginTrans() && putAllAndCommit(database, table);
+}
+
+// Inside an open transaction: adds every record and commits, or rolls back
+// and forgets the field list so that nothing half-written stays.
+bool TSLtabCL::putAllAndCommit(nsDAODataBase& database, std::string_view table)
+{
     try {
         nsDAORecordset recordset;
         if (database.OpenRecordset(table, recordset)) {

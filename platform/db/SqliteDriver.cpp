@@ -552,8 +552,14 @@ public:
         return std::make_unique<SqliteConnection>(std::move(handle));
     }
 
-    bool compact(const std::string& path, const std::string& password) override
+    bool compact(const std::string& givenPath, const std::string& password) override
     {
+        // A link keeps pointing at the file: the compacted copy replaces its target.
+        std::string path = givenPath;
+        if (char* real = ::realpath(givenPath.c_str(), nullptr)) {
+            path = real;
+            std::free(real);
+        }
         OpenOptions options;
         options.readOnly = true;
         options.password = password;
@@ -597,7 +603,7 @@ private:
             return fail("legacy Access-format database files are not supported: " + path);
 
         auto handle = std::make_shared<Handle>();
-        const int flags = (options.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOFOLLOW;
+        const int flags = (options.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
         if (sqlite3_open_v2(path.c_str(), &handle->db, flags, nullptr) != SQLITE_OK)
             return fail(handle->db ? sqlite3_errmsg(handle->db) : "cannot open " + path);
         // SQLite opens lazily: reading the schema now tells a non-database at once.

@@ -2,7 +2,7 @@
 
 #include "FileTreeFixture.h"
 #include "platform/db/SqliteDriver.h"
-#include "platform/sys/NativeText.h"
+#include "platform/text/Utf8.h"
 #include "platform/db/UnavailableDriver.h"
 
 #include <gtest/gtest.h>
@@ -89,7 +89,7 @@ TEST_P(NsdaoContract, OpeningChecksTheEngineAndTheFileAtOnce)
     EXPECT_EQ(database.GetFileName(), works ? dbPath : "");
     EXPECT_TRUE(database.CloseDatabase());
     EXPECT_FALSE(database.IsDatabaseOpen());
-    EXPECT_EQ(database.OpenDatabase(std::u16string_view(nativeToUtf16(dbPath)), 0, 0), works);
+    EXPECT_EQ(database.OpenDatabase(std::u16string_view(utf8ToUtf16(dbPath)), 0, 0), works);
     EXPECT_TRUE(database.Disconnect());
     EXPECT_FALSE(database.IsEngineCreated());
 }

@@ -17,6 +17,7 @@ public:
     int failRemoveFileAt = 0;  // 1-based; 0 never
     int failRemoveDirAt = 0;
     bool failMoves = false;
+    bool failLinks = false;   // as when the temporary folder is on another file system
     int removeFileCalls = 0;
     int removeDirCalls = 0;
 
@@ -27,6 +28,10 @@ public:
     bool removeDirectory(const std::string& path) override
     {
         return ++removeDirCalls != failRemoveDirAt && FileOperations::removeDirectory(path);
+    }
+    bool linkFile(const std::string& existing, const std::string& newPath) override
+    {
+        return !failLinks && FileOperations::linkFile(existing, newPath);
     }
     bool moveNoReplace(const std::string& from, const std::string& to) override
     {
@@ -82,6 +87,7 @@ TEST_F(DirRemoverTest, AFailureAtAnyStepRestoresTheTreeByteForByte)
         SCOPED_TRACE(k);
         ops = FailingOperations();
         ops.failRemoveFileAt = k;
+        ops.failLinks = k % 2 == 0;   // backups by copying as well as by linking
         TSDirRemoverCL remover(dir.path("temp"));
         EXPECT_FALSE(remover.RemoveDir(dir.path("tree")));
         EXPECT_EQ(remover.GetLastResult(), TSDirRemoveResult::RolledBack);
@@ -142,6 +148,17 @@ TEST_F(DirRemoverTest, AnIncompleteUndoKeepsTheBackupsAndSaysSo)
     }
     EXPECT_FALSE(missing.empty());
     EXPECT_EQ(backups, missing);
+}
+
+TEST_F(DirRemoverTest, ATreeHoldingTheBackupPlaceIsRefused)
+{
+    const auto before = ScratchFolder::snapshot(dir.path());
+    TSDirRemoverCL remover(dir.path("temp"));
+    EXPECT_FALSE(remover.RemoveDir(dir.path()));
+    EXPECT_EQ(remover.GetLastResult(), TSDirRemoveResult::Refused);
+    TSDirRemoverCL inside(dir.path("tree/sub/"));
+    EXPECT_FALSE(inside.RemoveDir(dir.path("tree")));
+    EXPECT_EQ(ScratchFolder::snapshot(dir.path()), before);
 }
 
 TEST_F(DirRemoverTest, APathThatIsNotAFolderIsRefused)

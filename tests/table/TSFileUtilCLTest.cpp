@@ -1,7 +1,7 @@
 #include "table/TSFileUtilCL.h"
 
 #include "FileTreeFixture.h"
-#include "platform/sys/NativeText.h"
+#include "platform/text/Utf8.h"
 #include "platform/sys/ProgramFolder.h"
 
 #include <gtest/gtest.h>
@@ -75,7 +75,7 @@ TEST_F(FileUtilTest, CopyIntoItselfIsRefused)
 TEST_F(FileUtilTest, CopyFolderWideFormTakesUtf16Paths)
 {
     dir.write("在庫/a.txt", "x");
-    EXPECT_TRUE(TSFileUtilCL::CopyFolder(nativeToUtf16(dir.path("在庫")), nativeToUtf16(dir.path("写し"))));
+    EXPECT_TRUE(TSFileUtilCL::CopyFolder(utf8ToUtf16(dir.path("在庫")), utf8ToUtf16(dir.path("写し"))));
     EXPECT_EQ(dir.read("写し/a.txt"), "x");
 }
 
@@ -96,7 +96,7 @@ TEST_F(FileUtilTest, CreateDirMakesOneLevelOnly)
     EXPECT_FALSE(TSFileUtilCL::CreateDir(dir.path("missing/child")));
     EXPECT_TRUE(TSFileUtilCL::CreateDir(dir.path("new")));
     EXPECT_FALSE(TSFileUtilCL::CreateDir(dir.path("new")));
-    EXPECT_TRUE(TSFileUtilCL::CreateDir(nativeToUtf16(dir.path("写真"))));
+    EXPECT_TRUE(TSFileUtilCL::CreateDir(utf8ToUtf16(dir.path("写真"))));
     EXPECT_TRUE(fs::is_directory(dir.path("写真")));
 }
 
@@ -125,6 +125,25 @@ TEST_F(FileUtilTest, MoveFileNeverReplacesATarget)
     makeSource();
     EXPECT_TRUE(TSFileUtilCL::MoveFile(dir.path("src"), dir.path("moved")));
     EXPECT_EQ(dir.read("moved/sub/b.txt"), "beta");
+}
+
+TEST_F(FileUtilTest, MoveFileAcrossFileSystemsCopiesWithoutReplacing)
+{
+    struct stat here {}, shm {};
+    if (::stat(dir.path().c_str(), &here) != 0 || ::stat("/dev/shm", &shm) != 0 || here.st_dev == shm.st_dev)
+        GTEST_SKIP() << "no second file system";
+    char pattern[] = "/dev/shm/mirevo-move-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string other = pattern;
+    dir.write("a.txt", "A");
+    dir.write("b.txt", "B");
+    EXPECT_TRUE(TSFileUtilCL::MoveFile(dir.path("a.txt"), other + "/a.txt"));
+    EXPECT_EQ(ScratchFolder::readFile(other + "/a.txt"), "A");
+    EXPECT_FALSE(fs::exists(dir.path("a.txt")));
+    EXPECT_FALSE(TSFileUtilCL::MoveFile(dir.path("b.txt"), other + "/a.txt"));
+    EXPECT_EQ(ScratchFolder::readFile(other + "/a.txt"), "A");
+    EXPECT_EQ(dir.read("b.txt"), "B");
+    fs::remove_all(other);
 }
 
 TEST(GetExeDirectory, HasNoTrailingSeparator)

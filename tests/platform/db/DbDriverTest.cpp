@@ -106,6 +106,21 @@ TEST_F(SqliteDriverTest, ReadOnlyAndExclusiveOpening)
     EXPECT_TRUE(driver->open(path, {}));
 }
 
+TEST_F(SqliteDriverTest, CompactingThroughALinkKeepsTheLink)
+{
+    const std::string link = (folder / "link.db").string();
+    std::filesystem::create_symlink(path, link);
+    auto driver = db::makeSqliteDriver();
+    EXPECT_TRUE(driver->compact(link, ""));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    auto connection = driver->open(link, {});
+    ASSERT_TRUE(connection);
+    auto cursor = connection->openCursor("SELECT count(*) FROM t");
+    ASSERT_TRUE(cursor);
+    EXPECT_EQ(cursor->value(0), db::Value::integer(2));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 2);
+}
+
 TEST(UnavailableDriver, HasNoEngine)
 {
     auto driver = db::makeUnavailableDriver();

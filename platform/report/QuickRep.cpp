@@ -1,0 +1,285 @@
+#include "platform/report/QuickRep.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+#include <cmath>
+
+namespace {
+
+const TQRBandType kStackOrder[] = {TQRBandType::rbPageHeader, TQRBandType::rbColumnHeader, TQRBandType::rbDetail,
+                                   TQRBandType::rbPageFooter};
+
+TQuickRep::PreviewHook& previewHook()
+{
+    static TQuickRep::PreviewHook hook;
+    return hook;
+}
+
+void fire(const std::function<void(TQuickRep&)>& event, TQuickRep& sender)
+{
+    if (event)
+        event(sender);
+}
+
+QPageSize pageSizeOf(const TQRPage& page)
+{
+    switch (page.PaperSize) {
+    case TQRPaperSize::Letter:
+    case TQRPaperSize::LetterSmall: return QPageSize(QPageSize::Letter);
+    case TQRPaperSize::Tabloid: return QPageSize(QPageSize::Tabloid);
+    case TQRPaperSize::Ledger: return QPageSize(QPageSize::Ledger);
+    case TQRPaperSize::Legal: return QPageSize(QPageSize::Legal);
+    case TQRPaperSize::Statement: return QPageSize(QPageSize::Statement);
+    case TQRPaperSize::Executive: return QPageSize(QPageSize::Executive);
+    case TQRPaperSize::A3: return QPageSize(QPageSize::A3);
+    case TQRPaperSize::A5: return QPageSize(QPageSize::A5);
+    case TQRPaperSize::B4: return QPageSize(QPageSize::JisB4);
+    case TQRPaperSize::B5: return QPageSize(QPageSize::JisB5);
+    case TQRPaperSize::Custom:
+        if (page.CustomWidth > 0 && page.CustomLength > 0)
+            return QPageSize(QSizeF(page.CustomWidth / 10.0, page.CustomLength / 10.0), QPageSize::Millimeter);
+        break;
+    default: break;
+    }
+    return QPageSize(QPageSize::A4);
+}
+
+} // namespace
+
+double TQRPage::Width() const
+{
+    const TQRPaperDimensions paper = PaperSize == TQRPaperSize::Custom ? TQRPaperDimensions{CustomWidth, CustomLength}
+                                                                       : paperDimensions(PaperSize);
+    return Orientation == TPrinterOrientation::poLandscape ? paper.Length : paper.Width;
+}
+
+double TQRPage::Length() const
+{
+    const TQRPaperDimensions paper = PaperSize == TQRPaperSize::Custom ? TQRPaperDimensions{CustomWidth, CustomLength}
+                                                                       : paperDimensions(PaperSize);
+    return Orientation == TPrinterOrientation::poLandscape ? paper.Width : paper.Length;
+}
+
+void TQRPrinter::clear()
+{
+    pageCount_ = 0;
+    pageNumber_ = 0;
+    pages_.clear();
+}
+
+TQuickRep::TQuickRep() = default;
+TQuickRep::~TQuickRep() = default;
+
+int TQuickRep::reportUnits(double tenthsOfMm) const
+{
+    return int(std::lround(tenthsOfMm / 254.0 * 96.0 * Zoom / 100.0));
+}
+
+int TQuickRep::Width() const { return reportUnits(Page.Width()); }
+int TQuickRep::Height() const { return reportUnits(Page.Length()); }
+
+int TQuickRep::pageFooterTop() const
+{
+    const double height = Height();
+    const double length = Page.Length();
+    const double margin = length > 0 ? Page.BottomMargin * height / length : 0.0;
+    const TQRBand* footer = band(TQRBandType::rbPageFooter);
+    return int(height - margin - (footer ? footer->Height : 0));
+}
+
+TQRBand* TQuickRep::createBand(TQRBandType type)
+{
+    if (TQRBand* existing = band(type))
+        return existing;
+    bands_.push_back(std::make_unique<TQRBand>(this, type));
+    arrangeBands();
+    return bands_.back().get();
+}
+
+TQRBand* TQuickRep::band(TQRBandType type) const
+{
+    for (const auto& b : bands_)
+        if (b->BandType == type)
+            return b.get();
+    return nullptr;
+}
+
+void TQuickRep::arrangeBands()
+{
+    const int left = reportUnits(Page.LeftMargin);
+    const int width = Width() - left - reportUnits(Page.RightMargin);
+    int top = reportUnits(Page.TopMargin);
+    for (TQRBandType type : kStackOrder) {
+        if (TQRBand* b = band(type)) {
+            b->Left = left;
+            b->Width = width;
+            b->Top = top;
+            top += b->Height;
+        }
+    }
+}
+
+void TQuickRep::Prepare()
+{
+    try {
+        layOut();
+    } catch (...) {
+        fire(AfterPrint, *this);
+        throw;
+    }
+    fire(AfterPrint, *this);
+}
+
+void TQuickRep::Preview()
+{
+    try {
+        layOut();
+        QPrinter printer(QPrinter::HighResolution);
+        setUpPrinter(printer);
+        QPrintPreviewDialog dialog(&printer);
+        dialog.setWindowTitle(ReportTitle);
+        dialog.resize(PreviewWidth, PreviewHeight);
+        QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                         [this](QPrinter* target) { Print(*target); });
+        if (previewHook())
+            previewHook()(*this, dialog);
+        else
+            dialog.exec();
+    } catch (...) {
+        fire(AfterPreview, *this);
+        throw;
+    }
+    fire(AfterPreview, *this);
+}
+
+void TQuickRep::setPreviewHook(PreviewHook hook) { previewHook() = std::move(hook); }
+
+void TQuickRep::layOut()
+{
+    printer_.clear();
+    arrangeBands();
+    bool printReport = true;
+    if (BeforePrint)
+        BeforePrint(*this, printReport);
+    if (!printReport)
+        return;
+    arrangeBands();
+
+    bool more = requestData();
+    if (!more && !PrintIfEmpty)
+        return;
+    TQRBand* detail = band(TQRBandType::rbDetail);
+    const int footerTop = pageFooterTop();
+    startPage();
+    int top = detail ? detail->Top : 0;
+    int rowsOnPage = 0;
+    while (more) {
+        if (detail && detail->Enabled) {
+            if (rowsOnPage > 0 && top + detail->Height > footerTop) {
+                endPage(false);
+                startPage();
+                top = detail->Top;
+                rowsOnPage = 0;
+            }
+            printBand(detail, top);
+            top += detail->Height;
+            ++rowsOnPage;
+        }
+        more = requestData();
+    }
+    endPage(true);
+    printer_.pageCount_ = printer_.pageNumber_;
+}
+
+bool TQuickRep::requestData()
+{
+    bool more = false;
+    if (OnNeedData)
+        OnNeedData(*this, more);
+    return more;
+}
+
+void TQuickRep::startPage()
+{
+    ++printer_.pageNumber_;
+    printer_.pages_.emplace_back();
+    fire(OnStartPage, *this);
+    if (printer_.pageNumber_ > 1 || FirstPageHeader)
+        if (TQRBand* header = band(TQRBandType::rbPageHeader))
+            printBand(header, header->Top);
+    if (TQRBand* columnHeader = band(TQRBandType::rbColumnHeader))
+        printBand(columnHeader, columnHeader->Top);
+}
+
+// The footer of the last page prints only with LastPageFooter.
+void TQuickRep::endPage(bool lastPage)
+{
+    TQRBand* footer = band(TQRBandType::rbPageFooter);
+    if (footer && (!lastPage || LastPageFooter))
+        printBand(footer, pageFooterTop());
+    fire(OnEndPage, *this);
+}
+
+void TQuickRep::printBand(TQRBand* band, int top)
+{
+    if (!band->Enabled)
+        return;
+    bool print = true;
+    if (band->BeforePrint)
+        band->BeforePrint(*band, print);
+    if (print) {
+        TQRPrintedPage& page = printer_.pages_.back();
+        for (TQRPrintable* control : band->controls()) {
+            control->prepareForPrint();
+            if (!control->Enabled)
+                continue;
+            std::unique_ptr<TQRPrintable> copy = control->clone();
+            copy->Left += band->Left;
+            copy->Top += top;
+            page.Items.push_back(std::move(copy));
+        }
+    }
+    if (band->AfterPrint)
+        band->AfterPrint(*band, print);
+}
+
+void TQuickRep::setUpPrinter(QPrinter& printer) const
+{
+    printer.setDocName(ReportTitle);
+    printer.setFullPage(true);
+    printer.setPageLayout(QPageLayout(pageSizeOf(Page),
+                                      Page.Orientation == TPrinterOrientation::poLandscape ? QPageLayout::Landscape
+                                                                                           : QPageLayout::Portrait,
+                                      QMarginsF()));
+}
+
+void TQuickRep::Print(QPrinter& printer) const
+{
+    setUpPrinter(printer);
+    paintPages(printer);
+}
+
+void TQuickRep::paintPages(QPagedPaintDevice& device) const
+{
+    QPainter painter;
+    if (!painter.begin(&device))
+        return;
+    const double scaleX = double(device.width()) / std::max(1, Width());
+    const double scaleY = double(device.height()) / std::max(1, Height());
+    bool first = true;
+    for (const TQRPrintedPage& page : printer_.Pages()) {
+        if (!first)
+            device.newPage();
+        first = false;
+        painter.save();
+        painter.scale(scaleX, scaleY);
+        for (const auto& item : page.Items)
+            item->paint(painter);
+        painter.restore();
+    }
+    painter.end();
+}

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "platform/report/QRBand.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QPagedPaintDevice;
+class QPrinter;
+class QPrintPreviewDialog;
+
+// Page set-up of a report. Lengths are tenths of a millimetre.
+struct TQRPage {
+    TQRPaperSize PaperSize = TQRPaperSize::A4;
+    TPrinterOrientation Orientation = TPrinterOrientation::poPortrait;
+    int Columns = 1;
+    double TopMargin = 127;
+    double BottomMargin = 127;
+    double LeftMargin = 127;
+    double RightMargin = 127;
+    // Paper of the Custom size, portrait.
+    double CustomWidth = 0;
+    double CustomLength = 0;
+
+    // The paper as it lies: Width across, Length down (turned for landscape).
+    double Width() const;
+    double Length() const;
+};
+
+// One laid-out page: copies of the controls as they were printed, placed at
+// their page positions in report units.
+struct TQRPrintedPage {
+    std::vector<std::unique_ptr<TQRPrintable>> Items;
+};
+
+// What the layout produced: the pages and the page being laid out.
+class TQRPrinter {
+public:
+    int PageCount() const { return pageCount_; }
+    int PageNumber() const { return pageNumber_; }
+    const std::vector<TQRPrintedPage>& Pages() const { return pages_; }
+
+private:
+    friend class TQuickRep;
+    void clear();
+
+    int pageCount_ = 0;
+    int pageNumber_ = 0;
+    std::vector<TQRPrintedPage> pages_;
+};
+
+// A banded report. The report asks its owner for rows through OnNeedData and
+// lays out pages: the page header and the column header at the top of every
+// page, one detail band per row below them, and the page footer at the
+// footer top (see pageFooterTop). A detail row that would reach below the
+// footer top starts the next page; the row was already requested then, so a
+// page never ends up without rows except when there are none at all.
+class TQuickRep {
+public:
+    TQuickRep();
+    ~TQuickRep();
+    TQuickRep(const TQuickRep&) = delete;
+    TQuickRep& operator=(const TQuickRep&) = delete;
+
+    TQRPage Page;
+    int Zoom = 100;
+    TQRFont Font;
+    bool FirstPageHeader = true;
+    bool LastPageFooter = true;
+    bool PrintIfEmpty = true;
+    bool ShowProgress = false;
+    QString ReportTitle;
+    int PreviewWidth = 1200;
+    int PreviewHeight = 800;
+    int PreviewInitialZoom = 100;
+
+    std::function<void(TQuickRep& sender, bool& PrintReport)> BeforePrint;
+    std::function<void(TQuickRep& sender, bool& MoreData)> OnNeedData;
+    std::function<void(TQuickRep& sender)> OnStartPage;
+    std::function<void(TQuickRep& sender)> OnEndPage;
+    std::function<void(TQuickRep& sender)> AfterPrint;
+    std::function<void(TQuickRep& sender)> AfterPreview;
+
+    // The report's size in report units: the paper at 96 dpi times Zoom.
+    int Width() const;
+    int Height() const;
+    // Top of the page footer: the report height less the bottom margin and the
+    // footer's height, truncated (without a footer band its height counts 0).
+    int pageFooterTop() const;
+
+    // Creates the band of the given type (one per type; a second call returns
+    // the first band). Bands are stacked from the top margin in the order page
+    // header, column header, detail, page footer.
+    TQRBand* createBand(TQRBandType type);
+    TQRBand* band(TQRBandType type) const;
+    // Recomputes the bands' Left, Top and Width from the page set-up.
+    void arrangeBands();
+
+    // Lays all pages out once. AfterPrint follows always, also when a handler
+    // throws.
+    void Prepare();
+    // Lays the pages out again and shows them in a preview window from which
+    // the user can print; AfterPreview follows when the window closes.
+    void Preview();
+    // Paints the laid-out pages on a printer or another paged device.
+    void Print(QPrinter& printer) const;
+    void paintPages(QPagedPaintDevice& device) const;
+
+    TQRPrinter& QRPrinter() { return printer_; }
+    const TQRPrinter& QRPrinter() const { return printer_; }
+    int PageNumber() const { return printer_.PageNumber(); }
+
+    // Replaces the modal preview window, for tests: the hook gets the dialog
+    // (already set up and connected) instead of it being run.
+    using PreviewHook = std::function<void(TQuickRep& report, QPrintPreviewDialog& dialog)>;
+    static void setPreviewHook(PreviewHook hook);
+
+private:
+    void layOut();
+    bool requestData();
+    void startPage();
+    void endPage(bool lastPage);
+    void printBand(TQRBand* band, int top);
+    void setUpPrinter(QPrinter& printer) const;
+    int reportUnits(double tenthsOfMm) const;
+
+    std::vector<std::unique_ptr<TQRBand>> bands_;
+    TQRPrinter printer_;
+};

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <hpdf.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// A rectangle in report units (pixels of the report page, y growing
+// downwards): right = left + width, bottom = top + height.
+struct nsPDFRect {
+    int32_t Left = 0;
+    int32_t Top = 0;
+    int32_t Right = 0;
+    int32_t Bottom = 0;
+};
+
+// Paper codes of AddPage; any other code means A4.
+enum nsPDFPaperCode : int { pdfPaperA3 = 2, pdfPaperA4 = 3, pdfPaperA5 = 4, pdfPaperB4 = 5, pdfPaperB5 = 6,
+                            pdfPaperCustom = 11 };
+
+// Writes one PDF document through libharu: Japanese fonts and encodings,
+// pages by paper code, lines, rectangles, bitmap files as JPEG images and
+// Shift-JIS text, all placed by rectangles in report units that are mapped
+// onto the page in points (y growing upwards). Texts are CP932 bytes; file
+// paths are native (UTF-8) bytes.
+class nsPDFDocument {
+public:
+    nsPDFDocument();
+    ~nsPDFDocument();
+    nsPDFDocument(const nsPDFDocument&) = delete;
+    nsPDFDocument& operator=(const nsPDFDocument&) = delete;
+
+    bool Open();
+    bool AddPage(int paperCode, int landscape, double customWidthMm, double customHeightMm);
+    bool SetLogicalSize(double width, double height);
+    bool SetLineWidth(float width);
+    bool DrawLine(const nsPDFRect& rect);
+    bool DrawRect(const nsPDFRect& rect);
+    // A Windows bitmap file converted to a JPEG image of the document; null
+    // when the file is no bitmap, is empty or cannot be converted.
+    HPDF_Image LoadImage(std::u16string_view bitmapFile);
+    // The bitmap at its pixel size times scale/100, centred in the rectangle.
+    bool DrawImage(const nsPDFRect& rect, std::u16string_view bitmapFile, uint32_t scalePercent);
+    // alignment: 0 left, 1 right, 2 centre.
+    bool DrawText(const nsPDFRect& rect, const char* fontName, double fontSize, uint8_t alignment,
+                  uint8_t verticalCentre, const char* text, double margin);
+    // Writes the document; the file is replaced only by a complete document.
+    bool SaveToFile(const char* path);
+
+    static float MmToPoints(double mm);
+    // left, top, right, bottom in report units to points.
+    void MapRect(const float in[4], float out[4]) const;
+    static nsPDFRect BoundsToRect(int32_t left, int32_t top, int32_t width, int32_t height);
+
+    float pageWidth() const { return PageWidth; }
+    float pageHeight() const { return PageHeight; }
+    HPDF_Doc handle() const { return Doc; }
+
+private:
+    float X(double x) const;
+    float Y(double y) const;
+
+    HPDF_Doc Doc = nullptr;
+    HPDF_Page Page = nullptr;
+    HPDF_Font Font = nullptr;
+    float PageHeight = 0;
+    float PageWidth = 0;
+    double LogicalWidth = 0;
+    double LogicalHeight = 0;
+    float LineWidth = 0.5f;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <filesystem>
+
+// Runs one of the poppler tools and returns what it printed (empty when it
+// could not run).
+QString runPdfTool(const QString& tool, const QStringList& arguments);
+// pdftotext of one page (or all pages for page 0), with the characters that
+// the Shift-JIS round trip turns into look-alikes mapped back.
+QString pdfText(const QString& file, int page = 0);
+int pdfPageCount(const QString& file);
+// "w x h" of a page in points, as pdfinfo prints it.
+QString pdfPageSize(const QString& file, int page);
+QByteArray readFileBytes(const QString& file);
+// Number of "sbf" temporary files in the folder.
+int sbfFileCount(const std::filesystem::path& folder);
+
+// Sends the writer's temporary files to a private folder for one test.
+class ScopedTempFolder {
+public:
+    ScopedTempFolder();
+    ~ScopedTempFolder();
+    std::filesystem::path path() const;
+    QString file(const QString& name) const { return dir_.filePath(name); }
+
+private:
+    QTemporaryDir dir_;
+};
