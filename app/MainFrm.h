@@ -1,0 +1,157 @@
+#pragma once
+
+// The main window: the stock list with its period filter, quick search,
+// clock and command buttons. Its first display loads the data sets and
+// builds the list; the record dialog works on the list through the
+// selection routines below.
+
+#include <QImage>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+#include "controls/XnsGrid.h"
+#include "data/QuorviDef.h"
+#include "platform/ui/StyledForm.h"
+
+class QLabel;
+class QTimer;
+class QWidget;
+struct TColorMap;
+
+namespace Ui {
+class TMainForm;
+}
+
+// The conditions of the list, read from the title bar.
+struct StockFilter {
+    int Year = -1;  // -1: 指定無
+    int Month = -1; // -1: 指定無
+    QString SearchText;
+};
+
+class TMainForm : public StyledForm {
+    Q_OBJECT
+public:
+    explicit TMainForm(QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // ----- selection routines (commands and the record dialog)
+    // The selected row's item number; empty while the list is hidden.
+    QString GetSelectedItemNumber();
+    // Moves the current row by delta when the new row is an item row (greater
+    // than 1, less than the row count); answers GetSelectedItemNumber.
+    QString MoveSelection(int delta);
+    // Rewrites the current row from the stock store (nothing when the item is
+    // no longer stored).
+    void RefreshSelectedRow();
+
+    // ----- the stock list
+    void FillPeriodCombos();
+    void GetFilterConditions(StockFilter& filter);
+    void RefreshStockGrid();
+    void SetStockRow(int row, const StockRecord& record);
+    void SetGridFontSize(int size);
+    // The grid's font size in points.
+    int GridFontSize() const;
+    // Whether the list is shown (it is hidden while nothing is listed).
+    bool IsListShown() const;
+
+    // ----- start-up
+    void SetupGridColumns();
+    void ShowActiveTitleColors();
+    void ShowInactiveTitleColors();
+    bool IsTitleActive() const { return TitleActive; }
+    // The activation timer's step: with the application active, the title
+    // colours follow whether activeForm is this window.
+    void FollowActivation(bool applicationActive, QWidget* activeForm);
+
+    // The parts of the window (named as in the form).
+    Ui::TMainForm* ui() const { return m_ui.get(); }
+    XnsGrid* stockGrid() const;
+    QTimer* clockTimer() const { return ClockTimer; }
+    QTimer* formActiveTimer() const { return FormActiveTimer; }
+    const std::vector<ColumnDesc>& gridColumns() const { return GridColumns; }
+    int checkedImgID() const { return CheckedImgID; }
+    int uncheckedImgID() const { return UncheckedImgID; }
+
+    // ----- handlers
+    void FormCreate(QObject* sender);
+    void FormShow(QObject* sender);
+    void FormActivate(QObject* sender);
+    void FormDeactivate(QObject* sender);
+    void FormClose(QObject* sender, TCloseAction& action);
+    void ClockTimerTimer();
+    void FormActiveTimerTimer();
+    void AppActivate();
+    void AppDeactivate();
+
+    void StockGridCellAttr(QObject* sender, int ARow, int ACol, TColor& BackColor, int& FontNumber, StrPosX& PosX,
+                           StrPosY& PosY, VARIANT_BOOL& CellMerge, int& cmLeft, int& cmRight, int& cmTop,
+                           int& cmBottom, VARIANT_BOOL& ImgView, int& ImgID);
+    void StockGridDispCellStr(QObject* sender, int ARow, int ACol, QString& DispStr);
+    void StockGridSort(QObject* sender, int Row1, int Row2, int& iSort);
+
+    void SalesAgeCBoxChange(QObject* sender);
+    void SalesAgeCBoxKeyDown(QObject* sender, int& key, TShiftState shift);
+    void SalesAgeCBoxMouseEnter(QObject* sender);
+    void SalesMonthCBoxMouseEnter(QObject* sender);
+    void QuickSrchEditKeyDown(QObject* sender, int& key, TShiftState shift);
+    void DispUpBtnClick();
+    void DispDownBtnClick();
+    void SortStockBtnClick();
+    void VerInfBtnClick();
+
+    // The two stocktaking mark pictures (0 empty, 1 set).
+    static QImage StocktakingImage(int index);
+
+private:
+    void LoadDataSets();
+    bool SaveAllAtClose();
+    void ApplyTitleColors(bool active);
+    int GridColOfKind(int kind) const;
+    int ColumnKind(int col) const;
+    int ColumnType(int col) const;
+    void ApplyStoredColumnWidths();
+    void AddStocktakingImages();
+    void ApplyStoredFontSize();
+    void SetListVisible(bool visible);
+    void ConnectHandlers();
+    void BuildMenus();
+    void BuildStatusBar();
+    void SetupTitleBarContent();
+    void SetupControls();
+
+    std::unique_ptr<Ui::TMainForm> m_ui;
+    std::unique_ptr<TColorMap> StandardColorMap;
+    QTimer* ClockTimer = nullptr;
+    QTimer* FormActiveTimer = nullptr;
+    std::vector<ColumnDesc> GridColumns;
+    int CheckedImgID = 0;
+    int UncheckedImgID = 0;
+    bool TitleActive = false;
+    bool m_appActivationHooked = false;
+    int m_gridFontSize = 9;
+};
+
+// Set once by the program entry; valid for the whole run.
+extern TMainForm* MainForm;
+
+// Whether the main window's first display has run the loading sequence.
+extern bool StartupDone;
+
+// Rewrites the main window's selected row from the stock store (the record
+// dialog calls it after a change).
+void RefreshMainFormSelectedRow();
+
+// The number a cell text stands for: commas skipped, a "-" only as the first
+// character, digits otherwise; false for an empty text, one longer than 32
+// characters or one with any other character.
+bool CellNumber(const QString& text, int64_t& value);
+
+// Whether a record passes the period of the filter (year/month -1: 指定無):
+// bought by the end of the period and not sold before its start.
+bool InPeriod(const StockRecord& record, const SalesRecord* sale, int year, int month);
+// Whether the sale counts as made in the period.
+bool SoldInPeriod(const SalesRecord& sale, int year, int month);

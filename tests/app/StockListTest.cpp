@@ -1,0 +1,297 @@
+#include "MainFormFixture.h"
+
+#include "controls/ComboBox2.h"
+#include "controls/TBaseEdit.h"
+
+#include <QTest>
+
+namespace {
+
+// Column numbers of the list, as the stock column table places them.
+enum Col { Mark = 1, Number, Name, Count, Fee, Tax, Process, Cost, Value, Bought, Price, Paid, SoldOn, Profit };
+
+} // namespace
+
+class StockListTest : public MainFormTest {
+protected:
+    void choosePeriod(int yearIndex, int monthIndex)
+    {
+        auto* years = part<TComboBox2>("SalesAgeCBox");
+        auto* months = part<TComboBox2>("SalesMonthCBox");
+        months->SetItemIndex(monthIndex);
+        years->SetItemIndex(yearIndex);
+        form->SalesAgeCBoxChange(years);
+    }
+
+    // Item numbers of the listed rows in order; empty while the list is hidden.
+    QStringList listed() const
+    {
+        QStringList numbers;
+        if (grid()->isHidden())
+            return numbers;
+        for (int r = 2; r < grid()->RowCount(); ++r)
+            numbers << grid()->GetCellStr(r, Number);
+        return numbers;
+    }
+
+    int rowOf(const QString& number) const
+    {
+        for (int r = 2; r < grid()->RowCount(); ++r)
+            if (grid()->GetCellStr(r, Number) == number)
+                return r;
+        return -1;
+    }
+
+    struct Look {
+        TColor back = 0x123456;
+        int font = 0;
+        StrPosX x = spLeft;
+        StrPosY y = spTop;
+        VARIANT_BOOL img = VARIANT_FALSE;
+        int imgId = 0;
+    };
+    Look look(int r, int c)
+    {
+        Look l;
+        VARIANT_BOOL merge = 0;
+        int a = 0, b = 0, d = 0, e = 0;
+        form->StockGridCellAttr(grid(), r, c, l.back, l.font, l.x, l.y, merge, a, b, d, e, l.img, l.imgId);
+        return l;
+    }
+
+    QString shown(int r, int c)
+    {
+        QString text = grid()->GetCellStr(r, c);
+        form->StockGridDispCellStr(grid(), r, c, text);
+        return text;
+    }
+
+    void seedPeriodItems()
+    {
+        AddStock(stock(QStringLiteral("A-0001"), QStringLiteral("bought 2023/05 sold 2024/03"), QStringLiteral("2023/05/01")));
+        AddSales(sale(QStringLiteral("A-0001"), QStringLiteral("2024/03/15"), 2000, 800));
+        AddStock(stock(QStringLiteral("A-0002"), QStringLiteral("bought 2024/12"), QStringLiteral("2024/12/01")));
+        AddStock(stock(QStringLiteral("A-0003"), QStringLiteral("sold 2023/12"), QStringLiteral("2023/01/01")));
+        AddSales(sale(QStringLiteral("A-0003"), QStringLiteral("2023/12/31")));
+        AddStock(stock(QStringLiteral("A-0004"), QStringLiteral("bought 2025/01"), QStringLiteral("2025/01/01")));
+        AddStock(stock(QStringLiteral("A-0005"), QStringLiteral("bought 03/31 sold 04/01"), QStringLiteral("2024/03/31"), 1500));
+        AddSales(sale(QStringLiteral("A-0005"), QStringLiteral("2024/04/01")));
+        AddStock(stock(QStringLiteral("A-0006"), QStringLiteral("bought 04/01"), QStringLiteral("2024/04/01")));
+        storeData();
+    }
+};
+
+TEST_F(StockListTest, PeriodChoosesItemsInStockAtItsEnd)
+{
+    seedPeriodItems();
+    start();
+    // Opens on 2024/3.
+    EXPECT_EQ(listed(), (QStringList{"A-0001", "A-0005"}));
+
+    choosePeriod(0, 5); // year 指定無: everything, whatever the month says
+    EXPECT_EQ(part<TComboBox2>("SalesMonthCBox")->ItemIndex(), 0);
+    EXPECT_EQ(listed(), (QStringList{"A-0001", "A-0002", "A-0003", "A-0004", "A-0005", "A-0006"}));
+    EXPECT_EQ(grid()->GetCellStr(rowOf("A-0003"), Count), QStringLiteral("0"));
+    EXPECT_EQ(grid()->GetCellStr(rowOf("A-0003"), Value), QStringLiteral("0"));
+
+    choosePeriod(2024 - 1999, 0); // 2024, month 指定無
+    EXPECT_EQ(listed(), (QStringList{"A-0001", "A-0002", "A-0005", "A-0006"}));
+    EXPECT_EQ(grid()->GetCellStr(rowOf("A-0001"), Count), QStringLiteral("0"));
+    EXPECT_EQ(grid()->GetCellStr(rowOf("A-0002"), Count), QStringLiteral("1"));
+
+    choosePeriod(2024 - 1999, 3); // 2024/3
+    const int late = rowOf("A-0005");
+    EXPECT_EQ(row(late), (QStringList{"", "A-0005", "bought 03/31 sold 04/01", "1", "1,500", "", "", "1,500", "1,500",
+                                      "2024/03/31", "", "", "2024/04/01", ""}));
+    EXPECT_EQ(look(late, 0).back, TColor(0xFF00FF));
+    const int sold = rowOf("A-0001");
+    EXPECT_EQ(row(sold), (QStringList{"", "A-0001", "bought 2023/05 sold 2024/03", "0", "1,000", "", "", "1,000", "0",
+                                      "2023/05/01", "2,000", "1,900", "2024/03/15", "800"}));
+    EXPECT_EQ(look(sold, 0).back, TColor(0xFF0000));
+
+    choosePeriod(2024 - 1999, 4);
+    EXPECT_EQ(look(rowOf("A-0006"), 0).back, TColor(0x0000FF));
+}
+
+TEST_F(StockListTest, UndecodableDatesKeepTheItemListed)
+{
+    AddStock(stock(QStringLiteral("B-0001"), QStringLiteral("no date"), QString()));
+    AddStock(stock(QStringLiteral("B-0002"), QStringLiteral("bad sale date"), QStringLiteral("2024/01/01")));
+    AddSales(sale(QStringLiteral("B-0002"), QStringLiteral("someday")));
+    storeData();
+    start();
+    EXPECT_EQ(listed(), (QStringList{"B-0001", "B-0002"}));
+    EXPECT_EQ(grid()->GetCellStr(rowOf("B-0002"), Count), QStringLiteral("1"));
+}
+
+TEST_F(StockListTest, QuickSearchRebuildsOnEnterOnly)
+{
+    AddStock(stock(QStringLiteral("C-0001"), QStringLiteral("赤いカップ"), QStringLiteral("2024/01/01")));
+    AddStock(stock(QStringLiteral("C-0002"), QStringLiteral("青い皿"), QStringLiteral("2024/01/01")));
+    storeData();
+    start();
+    auto* search = part<TBaseEdit>("QuickSrchEdit");
+    search->SetText(QStringLiteral("  カップ "));
+    EXPECT_EQ(listed().size(), 2);
+    int key = VK_RETURN;
+    form->QuickSrchEditKeyDown(search, key, 0);
+    EXPECT_EQ(listed(), QStringList{"C-0001"});
+    search->SetText(QStringLiteral("ない"));
+    key = VK_RETURN;
+    form->QuickSrchEditKeyDown(search, key, 0);
+    EXPECT_TRUE(grid()->isHidden());
+    EXPECT_FALSE(part("WarnPanel")->isHidden());
+    EXPECT_EQ(form->GetSelectedItemNumber(), QString());
+}
+
+TEST_F(StockListTest, TotalsRowSumsTheListedItems)
+{
+    start();
+    grid()->SetRowCount(5);
+    struct Case {
+        QStringList profits;
+        QString total;
+        bool red;
+    };
+    for (const Case& c : {Case{{"1,200", "-300", ""}, "900", false}, Case{{"-1,500", "200", "x"}, "-1,300", true},
+                          Case{{"2,000,000,000", "2,000,000,000", ""}, "4,000,000,000", false}}) {
+        for (int i = 0; i < 3; ++i)
+            grid()->SetCellStr(2 + i, Profit, c.profits[i]);
+        EXPECT_EQ(shown(1, Profit), c.total);
+        EXPECT_EQ(grid()->GetCellStr(1, Profit), c.total); // stored for the next paint's colour
+        EXPECT_EQ(look(1, Profit).font, c.red ? 1 : 0);
+    }
+    for (int i = 0; i < 3; ++i)
+        grid()->SetCellStr(2 + i, Count, QStringLiteral("1"));
+    EXPECT_EQ(shown(1, Count), QStringLiteral("3"));
+    EXPECT_EQ(shown(1, Name), QString());   // not a summed column
+    EXPECT_EQ(shown(2, Profit), QStringLiteral("2,000,000,000"));
+}
+
+TEST_F(StockListTest, CellLooks)
+{
+    AddStock(stock(QStringLiteral("D-0001"), QStringLiteral("x"), QStringLiteral("2024/01/01")));
+    AddSales(sale(QStringLiteral("D-0001"), QStringLiteral("2024/03/02"), 500, -200));
+    AddStock(stock(QStringLiteral("D-0002"), QStringLiteral("y"), QStringLiteral("2024/01/01")));
+    storeData();
+    start();
+    const Look header = look(0, Name);
+    EXPECT_EQ(header.x, spCenter);
+    EXPECT_EQ(header.y, spMiddle);
+    EXPECT_EQ(look(2, Fee).x, spRight);
+    EXPECT_EQ(look(2, Name).x, spLeft);
+    EXPECT_EQ(look(0, 0).x, spLeft);
+    EXPECT_EQ(look(rowOf("D-0001"), Profit).font, 1);
+    EXPECT_EQ(look(rowOf("D-0002"), Profit).font, 0);
+
+    const int r = rowOf("D-0002");
+    Look mark = look(r, Mark);
+    EXPECT_EQ(mark.img, VARIANT_TRUE);
+    EXPECT_EQ(mark.x, spCenter);
+    EXPECT_EQ(mark.imgId, form->uncheckedImgID());
+    grid()->SetCellStr(r, Mark, QStringLiteral("1"));
+    EXPECT_EQ(look(r, Mark).imgId, form->checkedImgID());
+    grid()->SetCellStr(r, Count, QStringLiteral("abc")); // not a number: in stock
+    EXPECT_EQ(look(r, 0).back, TColor(0x0000FF));
+}
+
+TEST_F(StockListTest, SortKeysOrderTheRows)
+{
+    AddStock(stock(QStringLiteral("E-0003"), QStringLiteral("b"), QStringLiteral("2024/01/01"), 5));
+    AddStock(stock(QStringLiteral("E-0001"), QStringLiteral("a"), QStringLiteral("2024/01/01"), NOVALUE_LONG));
+    AddStock(stock(QStringLiteral("E-0002"), QStringLiteral("b"), QStringLiteral("2024/01/01"), -1));
+    AddStock(stock(QStringLiteral("E-0004"), QStringLiteral("b"), QStringLiteral("2024/01/01"), 1));
+    storeData();
+    struct Case {
+        std::array<int32_t, 3> keys;
+        QStringList order;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, {"E-0003", "E-0001", "E-0002", "E-0004"}},
+        {{-Name, Number, 0}, {"E-0002", "E-0003", "E-0004", "E-0001"}},
+        {{-Name, 0, 0}, {"E-0003", "E-0002", "E-0004", "E-0001"}},      // ties keep the store order
+        {{Fee, 0, 0}, {"E-0002", "E-0001", "E-0004", "E-0003"}},         // empty sorts as 0
+        {{99, INT32_MIN, -Fee}, {"E-0003", "E-0004", "E-0001", "E-0002"}}, // keys naming no column are ignored
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.order.join(u' ').toStdString());
+        StartupDone = false;
+        MRVRegIni ini;
+        for (int k = 0; k < 3; ++k)
+            ini.WriteInteger(QStringLiteral("SORT"), QStringLiteral("SORT在庫_%1").arg(k + 1, 2, 10, QLatin1Char('0')),
+                             c.keys[k]);
+        start();
+        if (c.keys[0] == 99) // the settings layer may already drop keys it cannot use
+            SortKeys = c.keys;
+        form->RefreshStockGrid();
+        EXPECT_EQ(listed(), c.order);
+        form.reset();
+        resetStores();
+    }
+}
+
+TEST_F(StockListTest, FontButtonsStayWithinFiveAndEighteen)
+{
+    start();
+    struct Case {
+        int from;
+        bool up;
+        int to;
+    };
+    for (const Case& c : {Case{18, true, 18}, Case{30, true, 18}, Case{9, true, 10}, Case{5, false, 5},
+                          Case{3, false, 5}, Case{9, false, 8}}) {
+        form->SetGridFontSize(c.from);
+        if (c.up)
+            form->DispUpBtnClick();
+        else
+            form->DispDownBtnClick();
+        EXPECT_EQ(form->GridFontSize(), c.to) << c.from;
+        EXPECT_EQ(ReadSetting(QStringLiteral("FONTSIZE"), QString()), QString::number(c.to));
+        EXPECT_EQ(grid()->Font().Font.pixelSize(), PointsToPixels(c.to));
+        EXPECT_EQ(grid()->GetCustomFont1().Font.pixelSize(), PointsToPixels(c.to));
+        EXPECT_EQ(grid()->DefaultRowHeight(), PointsToPixels(c.to) + 5);
+    }
+    QTest::mouseClick(part<QWidget>("DispUpBtn"), Qt::LeftButton);
+    EXPECT_EQ(form->GridFontSize(), 9);
+}
+
+TEST_F(StockListTest, SelectionRoutines)
+{
+    for (int i = 1; i <= 4; ++i)
+        AddStock(stock(QStringLiteral("F-000%1").arg(i), QStringLiteral("n%1").arg(i), QStringLiteral("2024/01/01")));
+    storeData();
+    start();
+    grid()->SetRow(2);
+    EXPECT_EQ(form->GetSelectedItemNumber(), QStringLiteral("F-0001"));
+    EXPECT_EQ(form->MoveSelection(1), QStringLiteral("F-0002"));
+    EXPECT_EQ(form->MoveSelection(5), QStringLiteral("F-0002")); // past the end: stays
+    EXPECT_EQ(form->MoveSelection(2), QStringLiteral("F-0004"));
+    EXPECT_EQ(form->MoveSelection(-2), QStringLiteral("F-0002"));
+    EXPECT_EQ(form->MoveSelection(-1), QStringLiteral("F-0001"));
+    EXPECT_EQ(form->MoveSelection(-1), QStringLiteral("F-0001")); // the totals row is not an item
+
+    StockRecord r;
+    ASSERT_TRUE(FindStock(r, QStringLiteral("F-0001")));
+    r.TradeName = QStringLiteral("changed");
+    ASSERT_TRUE(UpdateStock(r));
+    AddSales(sale(QStringLiteral("F-0001"), QStringLiteral("2024/03/01")));
+    RefreshMainFormSelectedRow();
+    EXPECT_EQ(grid()->GetCellStr(2, Name), QStringLiteral("changed"));
+    EXPECT_EQ(grid()->GetCellStr(2, Count), QStringLiteral("0"));
+
+    ASSERT_TRUE(DeleteStock(QStringLiteral("F-0001")));
+    form->RefreshSelectedRow(); // no longer stored: the row stays as it was
+    EXPECT_EQ(grid()->GetCellStr(2, Name), QStringLiteral("changed"));
+}
+
+TEST_F(StockListTest, EnterInAPeriodBoxMovesTheFocusOn)
+{
+    start();
+    auto* years = part<TComboBox2>("SalesAgeCBox");
+    int key = VK_RETURN;
+    form->SalesAgeCBoxKeyDown(years, key, 0);
+    EXPECT_EQ(key, 0);
+    key = VK_DOWN;
+    form->SalesAgeCBoxKeyDown(years, key, 0);
+    EXPECT_EQ(key, VK_DOWN);
+}
