@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "app/FocusNavigation.h"
+#include "app/MainFrm.h"
 #include "app/StockedTogetherFrm.h"
 #include "controls/Mrvcontroldef.h"
 #include "controls/Mrvwindowdef.h"
@@ -392,13 +393,17 @@ void TWarehousingForm::ClearPhoto()
 
 QString TWarehousingForm::MainListSelection(int delta)
 {
-    return MainList.MoveSelection ? MainList.MoveSelection(delta) : QString();
+    if (MainList.MoveSelection)
+        return MainList.MoveSelection(delta);
+    return MainForm ? MainForm->MoveSelection(delta) : QString();
 }
 
 void TWarehousingForm::RefreshMainListRow()
 {
     if (MainList.RefreshSelectedRow)
         MainList.RefreshSelectedRow();
+    else
+        RefreshMainFormSelectedRow();
 }
 
 // ---------------------------------------------------------------- entry operations

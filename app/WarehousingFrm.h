@@ -13,9 +13,8 @@
 
 enum TWarehousingMode { wmView = 0, wmReceive = 1, wmShip = 2, wmChange = 3 };
 
-// How the record dialog reaches the main list. The program entry connects
-// these to the main window; unconnected, the selection is empty and nothing
-// is refreshed.
+// How the record dialog reaches the main list. Unset, it is the main window's
+// list (MainForm; with none, the selection is empty and nothing is refreshed).
 struct MainListLink {
     // Moves the main list's selection by `delta` rows (kept inside the data
     // rows) and answers the selected row's item number ("" when none).
