@@ -1,5 +1,6 @@
 #include "report/Nsqreppdf.h"
 
+#include "platform/sys/FileIo.h"
 #include "platform/sys/TempFile.h"
 #include "platform/text/Cp932.h"
 
@@ -203,9 +204,12 @@ bool nsQRepPDFConverter::DrawImageElement(nsPDFDocument& document, const typQRep
     TempFile bitmap;
     if (!bitmap.create(tempDirectory(), "sbf", ".tmp"))
         return false;
+    // Written through the descriptor that made the file: reopening it with
+    // truncation would make the file system flush it to disk at every close.
+    const QByteArray bytes = element.Picture.bitmapBytes();
+    writeAll(bitmap.fd(), bytes.constData(), std::size_t(bytes.size()));
     bitmap.close();
     const QString path = QFile::decodeName(bitmap.path().c_str());
-    element.Picture.saveAsBitmap(path);
     const double scale = std::clamp(std::trunc(Scale), 0.0, double(std::numeric_limits<uint32_t>::max()));
     document.DrawImage(element.Rect, path.toStdU16String(), uint32_t(scale));
     return true;

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -222,6 +223,9 @@ TEST_F(StockLikeReport, PreviewLaysOutShowsAndPrintsTheRecordedPages)
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("在庫一覧表"));
         EXPECT_EQ(dialog.size(), QSize(1200, 800));
         EXPECT_EQ(r.QRPrinter().PageCount(), 2);
+        auto* view = dialog.findChild<QPrintPreviewWidget*>();
+        ASSERT_NE(view, nullptr);
+        EXPECT_DOUBLE_EQ(view->zoomFactor(), 1.0);
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(out);
