@@ -2,6 +2,8 @@
 // window first, and runs the event loop until the main window closes.
 
 #include "app/MainFrm.h"
+#include "app/StockedTogetherFrm.h"
+#include "app/WarehousingFrm.h"
 #include "controls/Mrvwindowdef.h"
 #include "controls/nsMsgFrm.h"
 #include "data/QuorviDef.h"
@@ -59,10 +61,10 @@ int main(int argc, char** argv)
         StyledForm::setMainForm(MainForm);
         // ---- TCalendarForm (CalendarForm), TChangeRowSetForm (ChangeRowSetForm), TImageForm (ImageForm)
         forms.emplace_back(nsMsgForm = new TnsMsgForm());
-        // ---- TStockedTogetherForm (StockedTogetherForm): add its creation line here
+        forms.emplace_back(StockedTogetherForm = new TStockedTogetherForm());
         // ---- TStockListQRListForm (StockListQRListForm): add its creation line here
         // ---- TAboutBox (AboutBox)
-        // ---- TWarehousingForm (WarehousingForm): add its creation line here
+        forms.emplace_back(WarehousingForm = new TWarehousingForm());
     } catch (...) {
         QuorviApplication::ShowException(std::current_exception());
         return 0;
