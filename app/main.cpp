@@ -5,7 +5,9 @@
 #include "app/ChangeRowSetFrm.h"
 #include "app/ImageFrm.h"
 #include "app/MainFrm.h"
+#include "app/StockedTogetherFrm.h"
 #include "app/VersionInf.h"
+#include "app/WarehousingFrm.h"
 #include "controls/Mrvwindowdef.h"
 #include "controls/nsMsgFrm.h"
 #include "data/QuorviDef.h"
@@ -65,10 +67,10 @@ int main(int argc, char** argv)
         forms.emplace_back(ChangeRowSetForm = new TChangeRowSetForm());
         forms.emplace_back(ImageForm = new TImageForm());
         forms.emplace_back(nsMsgForm = new TnsMsgForm());
-        // ---- TStockedTogetherForm (StockedTogetherForm): add its creation line here
+        forms.emplace_back(StockedTogetherForm = new TStockedTogetherForm());
         // ---- TStockListQRListForm (StockListQRListForm): add its creation line here
         forms.emplace_back(AboutBox = new TAboutBox());
-        // ---- TWarehousingForm (WarehousingForm): add its creation line here
+        forms.emplace_back(WarehousingForm = new TWarehousingForm());
     } catch (...) {
         QuorviApplication::ShowException(std::current_exception());
         return 0;

@@ -1,18 +1,18 @@
 #include "report/Nspdf.h"
 
 #include "platform/sys/AtomicFile.h"
+#include "platform/sys/FileIo.h"
 #include "platform/sys/TempFile.h"
 #include "platform/text/Cp932.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QString>
 
+#include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -83,8 +83,6 @@ HPDF_TextAlignment libraryAlignment(uint8_t alignment)
     default: return HPDF_TALIGN_LEFT;
     }
 }
-
-QString qtPath(const std::filesystem::path& path) { return QFile::decodeName(path.c_str()); }
 
 } // namespace
 
@@ -193,14 +191,18 @@ HPDF_Image nsPDFDocument::LoadImage(std::u16string_view bitmapFile)
     TempFile jpeg;
     if (!Doc || !jpeg.create(tempDirectory(), "sbf", ".tmp"))
         return nullptr;
-    jpeg.close();
     QImageReader reader(QString::fromUtf16(bitmapFile.data(), qsizetype(bitmapFile.size())), "bmp");
     reader.setDecideFormatFromContent(false);
     const QImage bitmap = reader.read();
     if (bitmap.isNull() || bitmap.width() == 0 || bitmap.height() == 0)
         return nullptr;
-    QImageWriter writer(qtPath(jpeg.path()), "jpeg");
-    if (!writer.write(bitmap))
+    // Written through the descriptor that made the file: reopening it with
+    // truncation would make the file system flush it to disk at every close.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!QImageWriter(&buffer, "jpeg").write(bitmap) || !writeAll(jpeg.fd(), bytes.constData(), std::size_t(bytes.size()))
+        || !jpeg.close())
         return nullptr;
     HPDF_Image image = HPDF_LoadJpegImageFromFile(Doc, jpeg.path().c_str());
     // A picture the library refuses costs only that picture: without the reset

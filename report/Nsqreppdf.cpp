@@ -1,10 +1,12 @@
 #include "report/Nsqreppdf.h"
 
+#include "platform/sys/FileIo.h"
 #include "platform/sys/TempFile.h"
 #include "platform/text/Cp932.h"
 
 #include <QFile>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -54,7 +56,10 @@ double footerTop(const TQuickRep& report, const TQRBand* footer)
     return height - margin - (footer ? footer->Height : 0);
 }
 
-std::string cp932(const QString& text) { return utf16ToCp932(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size()))); }
+std::string cp932(const QString& text)
+{
+    return utf16ToCp932(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size())));
+}
 
 } // namespace
 
@@ -203,9 +208,12 @@ bool nsQRepPDFConverter::DrawImageElement(nsPDFDocument& document, const typQRep
     TempFile bitmap;
     if (!bitmap.create(tempDirectory(), "sbf", ".tmp"))
         return false;
+    // Written through the descriptor that made the file: reopening it with
+    // truncation would make the file system flush it to disk at every close.
+    const QByteArray bytes = element.Picture.bitmapBytes();
+    writeAll(bitmap.fd(), bytes.constData(), std::size_t(bytes.size()));
     bitmap.close();
     const QString path = QFile::decodeName(bitmap.path().c_str());
-    element.Picture.saveAsBitmap(path);
     const double scale = std::clamp(std::trunc(Scale), 0.0, double(std::numeric_limits<uint32_t>::max()));
     document.DrawImage(element.Rect, path.toStdU16String(), uint32_t(scale));
     return true;

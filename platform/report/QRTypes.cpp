@@ -1,5 +1,6 @@
 #include "platform/report/QRTypes.h"
 
+#include <QBuffer>
 #include <QFontMetrics>
 #include <QImageWriter>
 
@@ -72,3 +73,15 @@ bool TQRPicture::saveToFile(const QString& path) const
 }
 
 bool TQRPicture::saveAsBitmap(const QString& path) const { return writeImage(image_, path, "bmp"); }
+
+QByteArray TQRPicture::bitmapBytes() const
+{
+    QByteArray bytes;
+    if (image_.isNull())
+        return bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!QImageWriter(&buffer, "bmp").write(image_))
+        bytes.clear();
+    return bytes;
+}

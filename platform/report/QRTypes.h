@@ -70,6 +70,8 @@ public:
     bool saveToFile(const QString& path) const;
     // Writes the picture as a Windows bitmap, whatever it came from.
     bool saveAsBitmap(const QString& path) const;
+    // The picture as the bytes of a Windows bitmap file; empty for no picture.
+    QByteArray bitmapBytes() const;
 
 private:
     QImage image_;

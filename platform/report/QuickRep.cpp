@@ -4,6 +4,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 
 #include <cmath>
@@ -143,8 +144,13 @@ void TQuickRep::Preview()
         QPrintPreviewDialog dialog(&printer);
         dialog.setWindowTitle(ReportTitle);
         dialog.resize(PreviewWidth, PreviewHeight);
+        if (auto* view = dialog.findChild<QPrintPreviewWidget*>()) {
+            view->setZoomMode(QPrintPreviewWidget::CustomZoom);
+            view->setZoomFactor(PreviewInitialZoom / 100.0);
+        }
+        // The printer the user picks keeps the page set-up chosen in the window.
         QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                         [this](QPrinter* target) { Print(*target); });
+                         [this](QPrinter* target) { paintPages(*target); });
         if (previewHook())
             previewHook()(*this, dialog);
         else

@@ -5,6 +5,7 @@
 
 #include "tests/report/PdfTools.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -146,8 +147,9 @@ TEST_F(CapturedReport, EveryRowLandsOnceOnThePageItIsPrintedOn)
 
 TEST_F(CapturedReport, AnEmptyListStillGivesOnePageWithItsHeaders)
 {
-    const QString out = temp.file(QStringLiteral("empty.pdf"));
+    const QString out = temp.file(QStringLiteral("在庫一覧.pdf")); // a native (UTF-8) path
     ASSERT_TRUE(exportPdf(out));
+    ASSERT_TRUE(QFileInfo::exists(out));
     EXPECT_EQ(pdfPageCount(out), 1);
     EXPECT_TRUE(pdfText(out).contains(QStringLiteral("(1/1)")));
     EXPECT_FALSE(pdfText(out).contains(QStringLiteral("ITEM")));
@@ -170,4 +172,22 @@ TEST(ConverterWithoutPages, SavesADocumentWithoutPages)
     const QString out = temp.file(QStringLiteral("none.pdf"));
     EXPECT_TRUE(pdf.SaveToPDF(out));
     EXPECT_TRUE(readFileBytes(out).contains("/Count 0"));
+}
+
+// The store's limit of 751 items: 76 pages, every row once, one picture per
+// row, and nothing left in the temporary folder.
+TEST_F(CapturedReport, TheLargestListFillsSeventySixPages)
+{
+    rows = 751;
+    const QString out = temp.file(QStringLiteral("large.pdf"));
+    ASSERT_TRUE(exportPdf(out));
+    ASSERT_EQ(pdfPageCount(out), 76);
+    const QString last = pdfText(out, 76);
+    EXPECT_TRUE(last.contains(QStringLiteral("(76/76)")));
+    EXPECT_TRUE(last.contains(QStringLiteral("ITEM-0750")));
+    EXPECT_FALSE(last.contains(QStringLiteral("ITEM-0749")));
+    const QString all = pdfText(out);
+    EXPECT_EQ(all.count(QStringLiteral("ITEM-")), 751);
+    EXPECT_EQ(runPdfTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), out}).count(QStringLiteral(" jpeg ")), 751);
+    EXPECT_EQ(sbfFileCount(temp.path()), 0);
 }

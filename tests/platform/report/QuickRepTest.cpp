@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -200,12 +201,15 @@ TEST_F(StockLikeReport, OptionsDecideWhatIsPrinted)
 
 TEST_F(StockLikeReport, DeletedControlsLeaveTheirBand)
 {
+    report.Font = {QStringLiteral("ＭＳ ゴシック"), -12};
+    EXPECT_EQ(detail->add<TQRMemo>()->Font, report.Font);
+    EXPECT_EQ(detail->add<TQRLabel>()->Font, report.Font);
     auto* extra = detail->add<TQRShape>();
     auto* image = detail->add<TQRImage>();
-    EXPECT_EQ(detail->controlCount(), 3);
+    EXPECT_EQ(detail->controlCount(), 5);
     EXPECT_EQ(extra->parentReport(), &report);
     delete extra;
-    EXPECT_EQ(detail->controlCount(), 2);
+    EXPECT_EQ(detail->controlCount(), 4);
     EXPECT_EQ(detail->controls().back(), image);
 }
 
@@ -222,6 +226,9 @@ TEST_F(StockLikeReport, PreviewLaysOutShowsAndPrintsTheRecordedPages)
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("在庫一覧表"));
         EXPECT_EQ(dialog.size(), QSize(1200, 800));
         EXPECT_EQ(r.QRPrinter().PageCount(), 2);
+        auto* view = dialog.findChild<QPrintPreviewWidget*>();
+        ASSERT_NE(view, nullptr);
+        EXPECT_DOUBLE_EQ(view->zoomFactor(), 1.0);
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(out);

@@ -1,0 +1,12 @@
+#pragma once
+
+class QWidget;
+
+// The control that Tab (forward) or Shift+Tab (backward) would reach from
+// `current` inside `form`: visible, enabled tab stops only, wrapping around
+// the form. nullptr when there is none.
+QWidget* FindNextControl(QWidget* form, QWidget* current, bool forward);
+
+// Whether `other` lies lower on the screen than `control`: the top of its
+// client area, in screen coordinates, is greater.
+bool LiesLowerOnScreen(const QWidget* other, const QWidget* control);

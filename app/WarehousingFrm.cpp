@@ -1,0 +1,1041 @@
+#include "app/WarehousingFrm.h"
+
+#include <QDate>
+#include <QPixmap>
+#include <QPlainTextEdit>
+
+#include <limits>
+
+#include "app/FocusNavigation.h"
+#include "app/MainFrm.h"
+#include "app/StockedTogetherFrm.h"
+#include "controls/Mrvcontroldef.h"
+#include "controls/Mrvwindowdef.h"
+#include "platform/sys/Clock.h"
+
+TWarehousingForm* WarehousingForm = nullptr;
+
+namespace {
+
+constexpr TColor SkyBlue = 0xF0CAA6;
+constexpr TColor MemoReadOnlyColor = 0xEBEBEB;
+constexpr TColor MemoEnterColor = 0xAAFFFF;
+constexpr int MemoMaxLength = 512;
+const QString DayFormat = QStringLiteral("yyyy/mm/dd");
+
+QFont formFont(int points)
+{
+    QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
+    f.setPixelSize(PointsToPixels(points));
+    return f;
+}
+
+void setWidgetColor(QWidget* w, QPalette::ColorRole role, TColor color)
+{
+    QPalette pal = w->palette();
+    pal.setColor(role, toQColor(color));
+    w->setPalette(pal);
+}
+
+void setMemoColor(QPlainTextEdit* memo, TColor color)
+{
+    setWidgetColor(memo, QPalette::Base, color);
+}
+
+void setTabStop(QWidget* w, bool on)
+{
+    w->setFocusPolicy(on ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+QString todayText()
+{
+    const LocalTime now = currentLocalTime();
+    return FormatDayPattern(DayFormat, now.year, now.month, now.day);
+}
+
+// An amount as the computed boxes show it: beyond the 32-bit range the box
+// stays empty, so the input checks refuse it instead of storing a wrapped value.
+QString amountText(int64_t value)
+{
+    if (value < std::numeric_limits<int32_t>::min() + 2 || value > std::numeric_limits<int32_t>::max())
+        return QString();
+    return FormatAmount(static_cast<int32_t>(value));
+}
+
+int64_t orZero(int32_t value)
+{
+    return value == NOVALUE_LONG ? 0 : value;
+}
+
+// Input settings that are properties of our own edit classes.
+struct NumberInput {
+    TBaseEdit* TWarehousingForm::*edit;
+    int maxLength;
+    TEditKeyFilter filter;
+    TEditDataType type;
+    bool grouping;
+    const char* format;
+};
+
+} // namespace
+
+TWarehousingForm::TWarehousingForm(QWidget* parent) : StyledForm(parent)
+{
+    setObjectName(QStringLiteral("WarehousingForm"));
+    setFont(formFont(9));
+    setupUi(clientArea());
+    setBorderStyle(BorderStyle::Dialog);
+    setColor(clWhite);
+    setKeyPreview(true);
+    SetupInputs();
+    BindEvents();
+    FormCreate();
+}
+
+TWarehousingForm::~TWarehousingForm()
+{
+    if (WarehousingForm == this)
+        WarehousingForm = nullptr;
+}
+
+// ---------------------------------------------------------------- set-up
+
+void TWarehousingForm::SetupInputs()
+{
+    static const NumberInput numberInputs[] = {
+        {&TWarehousingForm::SignPartEdit, 4, TEditKeyFilter::Alphanumeric, TEditDataType::String, false, ""},
+        {&TWarehousingForm::ConsecutiveNumberEdit, 4, TEditKeyFilter::Number, TEditDataType::Integer, false, "%04d"},
+        {&TWarehousingForm::BranchTurnEdit, 3, TEditKeyFilter::Number, TEditDataType::Integer, false, "%03d"},
+        {&TWarehousingForm::NoteEdit, 64, TEditKeyFilter::None, TEditDataType::String, false, ""},
+        {&TWarehousingForm::StockingFeeEdit, 9, TEditKeyFilter::Number, TEditDataType::Integer, true, ""},
+        {&TWarehousingForm::StockingTaxEdit, 9, TEditKeyFilter::Number, TEditDataType::Integer, true, ""},
+        {&TWarehousingForm::ProcessCostEdit, 9, TEditKeyFilter::Number, TEditDataType::Integer, true, ""},
+        // At most nine digits like its parts, so no typed cost price leaves the 32-bit range.
+        {&TWarehousingForm::CostEdit, 9, TEditKeyFilter::Number, TEditDataType::Integer, true, ""},
+        {&TWarehousingForm::StockMoneyEdit, 0, TEditKeyFilter::None, TEditDataType::Integer, true, ""},
+        {&TWarehousingForm::ShipmentMoneyEdit, 9, TEditKeyFilter::Number, TEditDataType::Integer, true, ""},
+        {&TWarehousingForm::SellingPriceEdit, 9, TEditKeyFilter::Number, TEditDataType::Integer, true, ""},
+        {&TWarehousingForm::PaymentMoneyEdit, 9, TEditKeyFilter::Number, TEditDataType::Integer, true, ""},
+        {&TWarehousingForm::GrossProfitEdit, 9, TEditKeyFilter::Number, TEditDataType::Integer, true, ""},
+    };
+    for (const NumberInput& in : numberInputs) {
+        TBaseEdit* e = this->*in.edit;
+        e->SetMaxLength(in.maxLength);
+        e->SetKeyFilter(in.filter);
+        e->SetDataType(in.type);
+        e->SetUseComma(in.grouping);
+        e->SetFormat(QString::fromLatin1(in.format));
+        if (in.grouping)
+            e->SetAlignmentReadOnly(taRightJustify);
+    }
+    SignPartEdit->SetCharCase(ecUpperCase);
+    SignPartEdit->SetImeMode(imClose);
+
+    TradeNameEdit->SetMaxLength(128);
+    TradeNameEdit->SetButtonUse(true);
+    TradeNameEdit->SetButtonDisp(true);
+    TradeNameEdit->SetButtonWidth(16);
+
+    ProductsMemo->setTabChangesFocus(false);
+    ProductsMemo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+
+    for (TDateEdit* d : {StockingDayEdit, SalesDayEdit}) {
+        d->SetDayFormat(DayFormat);
+        d->SetButtonUse(true);
+        d->SetButtonWidth(16);
+    }
+    for (TUpDown* u : {DateUpDown, SalesDayUpDown})
+        u->SetRange(-10000, 10000);
+
+    const std::pair<TBitBtn2*, const char*> captions[] = {
+        {PhotoActualSizeBtn, "写真を原寸大で見る"}, {PhotographIntakeBtn, "写真取り込み"},
+        {PhotographPasteBtn, "写真貼り付け"},       {PhotographDeleteBtn, "写真解除"},
+        {CompulsoryChgBtn, "仕入関連強制変更"},     {WarehousingManagementBtn, "入庫"},
+        {ShipmentManagementBtn, "出庫"},            {ChangeStockBtn, "在庫変更"},
+        {NextRefBtn, "次の在庫↓"},                  {PrevRefBtn, "前の在庫↑"},
+        {CancelBtn, "キャンセル"},                  {ChgStockBtn, "在庫変更画面"},
+        {WarehousingNumBtn, "まとめて入庫"},
+    };
+    for (const auto& [button, caption] : captions)
+        button->SetCaption(QString::fromUtf8(caption));
+    for (TBitBtn2* b : {PhotoActualSizeBtn, PhotographIntakeBtn, PhotographPasteBtn, PhotographDeleteBtn,
+                        CompulsoryChgBtn, ChgStockBtn, WarehousingNumBtn})
+        b->setFocusPolicy(Qt::ClickFocus);
+    CancelBtn->SetCancel(true);
+
+    // Captions navy 9 pt; the small captions and hints 8 pt; separators black.
+    for (QLabel* label : clientArea()->findChildren<QLabel*>()) {
+        if (label == PhotoImage)
+            continue;
+        label->setFont(formFont(9));
+        if (label != SeparatorLabel1 && label != SeparatorLabel2)
+            setWidgetColor(label, QPalette::WindowText, clNavy);
+    }
+    for (QLabel* label : {SignPartLabel, ConsecutiveNumberLabel, BranchTurnLabel, F2_1_Label, F2_2_Label, F2_3_Label})
+        label->setFont(formFont(8));
+
+    for (QWidget* panel : {CPanel, ShipmentPanel, LPanel}) {
+        panel->setAutoFillBackground(true);
+        setWidgetColor(panel, QPalette::Window, clWhite);
+    }
+    Panel1->setFrameShape(QFrame::Panel);
+    Shape1->setFrameShape(QFrame::HLine);
+    setWidgetColor(Shape1, QPalette::WindowText, clSilver);
+    PhotoImage->setAlignment(Qt::AlignCenter);
+    ImageUnSetupLabel->raise();
+    MarkPanel1->hide();
+    MarkPanel2->hide();
+}
+
+void TWarehousingForm::BindEvents()
+{
+    StockingFeeEdit->OnChange = [this](QObject* s) { StockingFeeEditChange(s); };
+    StockingTaxEdit->OnChange = [this](QObject* s) { StockingFeeEditChange(s); };
+    ProcessCostEdit->OnChange = [this](QObject* s) { StockingFeeEditChange(s); };
+    CostEdit->OnChange = [this](QObject*) { CostEditChange(); };
+    PaymentMoneyEdit->OnChange = [this](QObject*) { MoneyRelatedShipmentEditChange(); };
+    GrossProfitEdit->OnChange = [this](QObject*) { GrossProfitEditChange(); };
+
+    auto editKeyDown = [this](QObject* s, int& k, TShiftState sh) { EditKeyDown(s, k, sh); };
+    for (TBaseEdit* e : {SignPartEdit, ConsecutiveNumberEdit, BranchTurnEdit, NoteEdit, StockingFeeEdit,
+                         StockingTaxEdit, ProcessCostEdit, CostEdit, StockMoneyEdit, ShipmentMoneyEdit,
+                         SellingPriceEdit, PaymentMoneyEdit, GrossProfitEdit})
+        e->OnKeyDown = editKeyDown;
+    StockingDayEdit->OnKeyDown = editKeyDown;
+    SalesDayEdit->OnKeyDown = editKeyDown;
+    TradeNameEdit->OnKeyDown = editKeyDown;
+
+    connect(WarehousingManagementBtn, &QPushButton::clicked, this,
+            [this] { WarehousingManagementBtnClick(WarehousingManagementBtn); });
+    connect(ChangeStockBtn, &QPushButton::clicked, this, [this] { WarehousingManagementBtnClick(ChangeStockBtn); });
+    connect(WarehousingNumBtn, &QPushButton::clicked, this,
+            [this] { WarehousingManagementBtnClick(WarehousingNumBtn); });
+    connect(ShipmentManagementBtn, &QPushButton::clicked, this, [this] { ShipmentManagementBtnClick(); });
+    connect(CompulsoryChgBtn, &QPushButton::clicked, this, [this] { CompulsoryChgBtnClick(); });
+    connect(CancelBtn, &QPushButton::clicked, this, [this] { CancelBtnClick(); });
+    connect(ChgStockBtn, &QPushButton::clicked, this, [this] { ChgStockBtnClick(); });
+    connect(NextRefBtn, &QPushButton::clicked, this, [this] { MoveRefBtnClick(NextRefBtn); });
+    connect(PrevRefBtn, &QPushButton::clicked, this, [this] { MoveRefBtnClick(PrevRefBtn); });
+    auto spKeyDown = [this](QObject* s, int& k, TShiftState sh) { SpKeyDown(s, k, sh); };
+    for (TBitBtn2* b : {PrevRefBtn, NextRefBtn, ChgStockBtn, CancelBtn})
+        b->OnKeyDown = spKeyDown;
+    DateUpDown->OnChangingEx = [this](QObject* s, bool& a, int v, TUpDownDirection d) {
+        DateUpDownChangingEx(s, a, v, d);
+    };
+    SalesDayUpDown->OnChangingEx = [this](QObject* s, bool& a, int v, TUpDownDirection d) {
+        SalesDayUpDownChangingEx(s, a, v, d);
+    };
+
+    OnKeyDown = spKeyDown;
+    OnShow = [this](QObject*) { FormShow(); };
+    OnCloseQuery = [this](QObject*, bool& canClose) { FormCloseQuery(canClose); };
+    OnClose = [this](QObject*, TCloseAction&) { FormClose(); };
+}
+
+// Every designed component of the dialog, in designed order.
+QList<QWidget*> TWarehousingForm::Components() const
+{
+    QList<QWidget*> out;
+    for (QWidget* w : clientArea()->findChildren<QWidget*>()) {
+        if (w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_")))
+            continue;
+        bool insideOwnControl = false;
+        for (QWidget* p = w->parentWidget(); p && p != clientArea(); p = p->parentWidget())
+            if (qobject_cast<OwnEditBase*>(p) || qobject_cast<QPlainTextEdit*>(p))
+                insideOwnControl = true;
+        if (!insideOwnControl)
+            out << w;
+    }
+    return out;
+}
+
+void TWarehousingForm::FormCreate()
+{
+    SetTitleBarStyle(this);
+    SetFormStyle(this);
+    FullHeight = height();
+    for (QWidget* w : Components())
+        SetControlEditable(w, true);
+    for (TBaseEdit* e : {SignPartEdit, ConsecutiveNumberEdit, BranchTurnEdit, NoteEdit, StockingFeeEdit,
+                         StockingTaxEdit, ProcessCostEdit, CostEdit, StockMoneyEdit, ShipmentMoneyEdit,
+                         SellingPriceEdit, PaymentMoneyEdit, GrossProfitEdit})
+        SetBaseEditStyle(e);
+    SetDateEditStyle(StockingDayEdit);
+    SetDateEditStyle(SalesDayEdit);
+    SetSearchEditStyle(TradeNameEdit);
+    // The resource's list look, which the style keeps apart from its colours.
+    TradeNameEdit->SetListColor(SkyBlue);
+    TradeNameEdit->SetListFontName(QStringLiteral("ＭＳ 明朝"));
+    for (TDateEdit* d : {StockingDayEdit, SalesDayEdit})
+        d->SetButtonWidth(16);
+}
+
+// ---------------------------------------------------------------- control states
+
+void TWarehousingForm::SetControlReadOnly(QWidget* control)
+{
+    if (auto* search = qobject_cast<XnsSrchItemEdit*>(control)) {
+        search->SetReadOnly(true);
+        setTabStop(search, false);
+        search->SetShowList(false);
+    } else if (auto* number = qobject_cast<TBaseEdit*>(control)) {
+        number->SetReadOnly(true);
+        setTabStop(number, false);
+    } else if (auto* date = qobject_cast<TDateEdit*>(control)) {
+        date->SetReadOnly(true);
+        setTabStop(date, false);
+    } else if (auto* memo = qobject_cast<QPlainTextEdit*>(control)) {
+        setMemoColor(memo, MemoReadOnlyColor);
+        memo->setReadOnly(true);
+        setTabStop(memo, false);
+    }
+}
+
+void TWarehousingForm::SetControlEditable(QWidget* control, bool clear)
+{
+    if (auto* search = qobject_cast<XnsSrchItemEdit*>(control)) {
+        search->SetReadOnly(false);
+        search->SetColor(clWhite);
+        setTabStop(search, true);
+        if (clear)
+            search->SetText(QString());
+        search->SetShowList(true);
+    } else if (auto* number = qobject_cast<TBaseEdit*>(control)) {
+        number->SetReadOnly(false);
+        setTabStop(number, true);
+        if (clear)
+            number->SetText(QString());
+    } else if (auto* date = qobject_cast<TDateEdit*>(control)) {
+        date->SetReadOnly(false);
+        setTabStop(date, true);
+        if (clear)
+            date->SetText(QString());
+    } else if (auto* button = qobject_cast<TBitBtn2*>(control)) {
+        button->setVisible(true);
+        button->SetEnabled(true);
+    } else if (auto* upDown = qobject_cast<TUpDown*>(control)) {
+        upDown->setVisible(true);
+        upDown->setEnabled(true);
+    } else if (auto* memo = qobject_cast<QPlainTextEdit*>(control)) {
+        memo->setReadOnly(false);
+        setMemoColor(memo, clWhite);
+        if (clear)
+            memo->setPlainText(QString());
+        setTabStop(memo, true);
+    } else if (control == PhotoImage) {
+        ClearPhoto();
+    } else if (auto* label = qobject_cast<QLabel*>(control)) {
+        label->setVisible(true);
+    }
+}
+
+void TWarehousingForm::ResetAllControls()
+{
+    for (QWidget* w : Components())
+        SetControlEditable(w, true);
+}
+
+bool TWarehousingForm::SetShipmentPanelVisible(bool visible)
+{
+    if (ShipmentPanel->isVisibleTo(clientArea()) == visible)
+        return true;
+    if (visible) {
+        resize(width(), FullHeight);
+        ShipmentPanel->setVisible(true);
+    } else {
+        ShipmentPanel->setVisible(false);
+        resize(width(), FullHeight - ShipmentPanel->height());
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- layout
+
+void TWarehousingForm::resizeEvent(QResizeEvent* e)
+{
+    StyledForm::resizeEvent(e);
+    PlaceCommandPanel();
+}
+
+// The command panel is aligned to the bottom of the client area.
+void TWarehousingForm::PlaceCommandPanel()
+{
+    LPanel->setGeometry(0, clientArea()->height() - LPanel->height(), clientArea()->width(), LPanel->height());
+}
+
+void TWarehousingForm::ApplyClientHeight(int height)
+{
+    setClientHeight(height);
+    PlaceCommandPanel();
+}
+
+// ---------------------------------------------------------------- photo
+
+void TWarehousingForm::SetPhoto(const StockPhoto& photo)
+{
+    if (photo.isEmpty()) {
+        ClearPhoto();
+        return;
+    }
+    m_photo = photo;
+    PhotoImage->setPixmap(QPixmap::fromImage(photo.image));
+    ImageUnSetupLabel->setVisible(false);
+}
+
+void TWarehousingForm::ClearPhoto()
+{
+    m_photo.clear();
+    PhotoImage->clear();
+    ImageUnSetupLabel->setVisible(true);
+}
+
+// ---------------------------------------------------------------- main list
+
+QString TWarehousingForm::MainListSelection(int delta)
+{
+    if (MainList.MoveSelection)
+        return MainList.MoveSelection(delta);
+    return MainForm ? MainForm->MoveSelection(delta) : QString();
+}
+
+void TWarehousingForm::RefreshMainListRow()
+{
+    if (MainList.RefreshSelectedRow)
+        MainList.RefreshSelectedRow();
+    else
+        RefreshMainFormSelectedRow();
+}
+
+// ---------------------------------------------------------------- entry operations
+
+void TWarehousingForm::ShowRecord(const QString& itemNumber)
+{
+    setCaption(QStringLiteral("在庫確認"));
+    for (QWidget* w : {static_cast<QWidget*>(SignPartEdit), static_cast<QWidget*>(ConsecutiveNumberEdit),
+                       static_cast<QWidget*>(BranchTurnEdit), static_cast<QWidget*>(TradeNameEdit),
+                       static_cast<QWidget*>(ProductsMemo), static_cast<QWidget*>(NoteEdit),
+                       static_cast<QWidget*>(StockingFeeEdit), static_cast<QWidget*>(StockingTaxEdit),
+                       static_cast<QWidget*>(ProcessCostEdit), static_cast<QWidget*>(CostEdit),
+                       static_cast<QWidget*>(StockMoneyEdit), static_cast<QWidget*>(StockingDayEdit),
+                       static_cast<QWidget*>(SellingPriceEdit), static_cast<QWidget*>(PaymentMoneyEdit),
+                       static_cast<QWidget*>(SalesDayEdit), static_cast<QWidget*>(GrossProfitEdit),
+                       static_cast<QWidget*>(ShipmentMoneyEdit)})
+        SetControlReadOnly(w);
+    for (QWidget* w : {static_cast<QWidget*>(DateUpDown), static_cast<QWidget*>(SalesDayUpDown),
+                       static_cast<QWidget*>(PhotographIntakeBtn), static_cast<QWidget*>(PhotographPasteBtn),
+                       static_cast<QWidget*>(PhotographDeleteBtn), static_cast<QWidget*>(WarehousingManagementBtn),
+                       static_cast<QWidget*>(ShipmentManagementBtn), static_cast<QWidget*>(ChangeStockBtn),
+                       static_cast<QWidget*>(CompulsoryChgBtn), static_cast<QWidget*>(WarehousingNumBtn),
+                       static_cast<QWidget*>(F2_1_Label), static_cast<QWidget*>(F2_2_Label),
+                       static_cast<QWidget*>(F2_3_Label)})
+        w->setVisible(false);
+    for (QWidget* w : {PrevRefBtn, NextRefBtn, ChgStockBtn})
+        w->setVisible(true);
+    LoadRecord(itemNumber);
+    Mode = wmView;
+    if (isVisible())
+        Browsing = false;
+    else
+        showModal();
+}
+
+void TWarehousingForm::ReceiveNew(std::vector<StockRecord>& records)
+{
+    setCaption(QStringLiteral("入庫処理"));
+    for (QWidget* w : {static_cast<QWidget*>(SalesDayUpDown), static_cast<QWidget*>(ShipmentManagementBtn),
+                       static_cast<QWidget*>(ChangeStockBtn), static_cast<QWidget*>(StockStatusLabel),
+                       static_cast<QWidget*>(ZSDispLabel), static_cast<QWidget*>(NextRefBtn),
+                       static_cast<QWidget*>(PrevRefBtn), static_cast<QWidget*>(ChgStockBtn),
+                       static_cast<QWidget*>(CompulsoryChgBtn)})
+        w->setVisible(false);
+    if (ShipmentPanel->isVisibleTo(clientArea())) {
+        ShipmentPanel->setVisible(false);
+        resize(width(), FullHeight - ShipmentPanel->height());
+    }
+    F2_1_Label->setVisible(true);
+    F2_2_Label->setVisible(false);
+    F2_3_Label->setVisible(false);
+
+    QString symbol;
+    int32_t serial = 0;
+    NextFreeItemNumber(symbol, serial);
+    if (!symbol.isEmpty()) {
+        SignPartEdit->SetText(symbol);
+        QString serialText;
+        FormatIntegerWith(QStringLiteral("%04d"), serial, serialText);
+        ConsecutiveNumberEdit->SetText(serialText);
+    }
+    StockQuantity = 1;
+    PurchaseQuantity = 1;
+    StockingDayEdit->SetText(todayText());
+    SetControlReadOnly(StockMoneyEdit);
+    Mode = wmReceive;
+    showModal();
+    records = NewRecords;
+}
+
+void TWarehousingForm::ChangeRecord(const QString& itemNumber)
+{
+    setCaption(QStringLiteral("在庫変更"));
+    for (QWidget* w : Components())
+        SetControlEditable(w, true);
+    for (QWidget* w : {static_cast<QWidget*>(SignPartEdit), static_cast<QWidget*>(ConsecutiveNumberEdit),
+                       static_cast<QWidget*>(BranchTurnEdit), static_cast<QWidget*>(SellingPriceEdit),
+                       static_cast<QWidget*>(PaymentMoneyEdit), static_cast<QWidget*>(SalesDayEdit),
+                       static_cast<QWidget*>(GrossProfitEdit), static_cast<QWidget*>(ShipmentMoneyEdit),
+                       static_cast<QWidget*>(StockMoneyEdit)})
+        SetControlReadOnly(w);
+    for (QWidget* w : {static_cast<QWidget*>(SalesDayUpDown), static_cast<QWidget*>(WarehousingManagementBtn),
+                       static_cast<QWidget*>(ShipmentManagementBtn), static_cast<QWidget*>(NextRefBtn),
+                       static_cast<QWidget*>(PrevRefBtn), static_cast<QWidget*>(ChgStockBtn),
+                       static_cast<QWidget*>(CompulsoryChgBtn), static_cast<QWidget*>(WarehousingNumBtn)})
+        w->setVisible(false);
+    ChangeStockBtn->setVisible(true);
+    F2_1_Label->setVisible(true);
+    F2_2_Label->setVisible(false);
+    F2_3_Label->setVisible(false);
+    LoadRecord(itemNumber);
+    SalesRecord sale;
+    if (FindSales(itemNumber, sale)) {
+        for (QWidget* w : {static_cast<QWidget*>(StockingFeeEdit), static_cast<QWidget*>(StockingTaxEdit),
+                           static_cast<QWidget*>(ProcessCostEdit), static_cast<QWidget*>(CostEdit),
+                           static_cast<QWidget*>(StockingDayEdit)})
+            SetControlReadOnly(w);
+        DateUpDown->setVisible(false);
+        CompulsoryChgBtn->setVisible(true);
+    }
+    Mode = wmChange;
+    if (isVisible()) {
+        setActiveControl(TradeNameEdit);
+        Browsing = true;
+    } else {
+        showModal();
+    }
+}
+
+bool TWarehousingForm::ShipRecord(const QString& itemNumber)
+{
+    LoadRecord(itemNumber);
+    SalesRecord sale;
+    if (FindSales(itemNumber, sale)) {
+        MsgBoxWarning(QStringLiteral("指定された品番[%s]の在庫は既に出庫済みです、出庫処理は行えません"), itemNumber);
+        ShowRecord(itemNumber);
+        return false;
+    }
+    setCaption(QStringLiteral("出庫処理"));
+    for (QWidget* w : {static_cast<QWidget*>(SignPartEdit), static_cast<QWidget*>(ConsecutiveNumberEdit),
+                       static_cast<QWidget*>(BranchTurnEdit), static_cast<QWidget*>(TradeNameEdit),
+                       static_cast<QWidget*>(ProductsMemo), static_cast<QWidget*>(NoteEdit),
+                       static_cast<QWidget*>(StockingFeeEdit), static_cast<QWidget*>(StockingTaxEdit),
+                       static_cast<QWidget*>(ProcessCostEdit), static_cast<QWidget*>(CostEdit),
+                       static_cast<QWidget*>(StockMoneyEdit), static_cast<QWidget*>(StockingDayEdit),
+                       static_cast<QWidget*>(ShipmentMoneyEdit)})
+        SetControlReadOnly(w);
+    for (QWidget* w : {static_cast<QWidget*>(DateUpDown), static_cast<QWidget*>(PhotographIntakeBtn),
+                       static_cast<QWidget*>(PhotographPasteBtn), static_cast<QWidget*>(PhotographDeleteBtn),
+                       static_cast<QWidget*>(WarehousingManagementBtn), static_cast<QWidget*>(ChangeStockBtn),
+                       static_cast<QWidget*>(NextRefBtn), static_cast<QWidget*>(PrevRefBtn),
+                       static_cast<QWidget*>(ChgStockBtn), static_cast<QWidget*>(CompulsoryChgBtn),
+                       static_cast<QWidget*>(WarehousingNumBtn), static_cast<QWidget*>(F2_1_Label),
+                       static_cast<QWidget*>(F2_2_Label), static_cast<QWidget*>(F2_3_Label)})
+        w->setVisible(false);
+    ShippedQuantity = 1;
+    SalesDayEdit->SetText(todayText());
+    ShipItemNumber = itemNumber;
+    Mode = wmShip;
+    return showModal() == mrOk;
+}
+
+bool TWarehousingForm::LoadRecord(const QString& itemNumber)
+{
+    StockRecord record;
+    if (!FindStock(record, itemNumber))
+        return false;
+    SalesRecord sale;
+    const bool sold = FindSales(itemNumber, sale);
+    m_loadedItemNumber = record.ItemNumber;
+
+    QString symbol, serial, branch;
+    SplitItemNumber(record.ItemNumber, symbol, serial, branch);
+    SignPartEdit->SetText(symbol);
+    ConsecutiveNumberEdit->SetText(serial);
+    BranchTurnEdit->SetText(branch);
+    TradeNameEdit->SetText(record.TradeName);
+    ProductsMemo->setPlainText(record.Description);
+    NoteEdit->SetText(record.Note);
+
+    StockingFeeEdit->SetIntValue(record.StockingFee);
+    StockingTaxEdit->SetIntValue(record.StockingTax);
+    ProcessCostEdit->SetIntValue(record.ProcessCost);
+    CostEdit->SetIntValue(record.Cost);
+    PurchaseQuantity = record.StockingCount;
+    StockingDayEdit->SetText(record.StockingDay);
+
+    StockPhoto photo;
+    if (!record.Photo.isEmpty() &&
+        LoadPictureFile(GetExeDir() + QStringLiteral("/PHOTO/") + record.Photo, photo))
+        SetPhoto(photo);
+    else
+        ClearPhoto();
+
+    if (sold) {
+        ShippedQuantity = 1;
+        SellingPriceEdit->SetIntValue(sale.SellingPrice);
+        PaymentMoneyEdit->SetIntValue(sale.PaymentMoney);
+        SalesDayEdit->SetText(sale.SalesDay);
+        GrossProfitEdit->SetIntValue(sale.GrossProfit);
+        StockQuantity = 0;
+        StockMoneyEdit->SetIntValue(0);
+        StockStatusLabel->setText(QStringLiteral("出庫済み"));
+        setWidgetColor(StockStatusLabel, QPalette::WindowText, clBlue);
+    } else {
+        StockQuantity = record.StockingCount;
+        StockMoneyEdit->SetIntValue(record.Cost);
+        StockStatusLabel->setText(QStringLiteral("在庫あり"));
+        setWidgetColor(StockStatusLabel, QPalette::WindowText, clRed);
+        ShippedQuantity = NOVALUE_LONG;
+        SellingPriceEdit->SetText(QString());
+        PaymentMoneyEdit->SetText(QString());
+        SalesDayEdit->SetText(QString());
+        GrossProfitEdit->SetText(QString());
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- form events
+
+void TWarehousingForm::FormShow()
+{
+    NewRecords.clear();
+    ForcedChange = false;
+    const int fullClient = LPanel->height() + MarkPanel2->y();
+    const int shortClient = LPanel->height() + MarkPanel1->y();
+    QStringList history;
+    switch (Mode) {
+    case wmView:
+        ShipmentPanel->setVisible(true);
+        ApplyClientHeight(fullClient);
+        setActiveControl(CancelBtn);
+        break;
+    case wmReceive:
+        ShipmentPanel->setVisible(false);
+        ApplyClientHeight(shortClient);
+        GetInputHistory(TradeNameEdit->objectName(), history);
+        TradeNameEdit->Items().Clear();
+        for (const QString& s : history)
+            TradeNameEdit->Items().Add(s);
+        setActiveControl(SignPartEdit);
+        break;
+    case wmShip:
+        ShipmentPanel->setVisible(true);
+        ApplyClientHeight(fullClient);
+        setActiveControl(SellingPriceEdit);
+        break;
+    case wmChange:
+        GetInputHistory(TradeNameEdit->objectName(), history);
+        TradeNameEdit->Items().Clear();
+        for (const QString& s : history)
+            TradeNameEdit->Items().Add(s);
+        setActiveControl(TradeNameEdit);
+        break;
+    }
+    LoadFormPosition(this, true);
+    Browsing = false;
+}
+
+void TWarehousingForm::FormCloseQuery(bool& canClose)
+{
+    if (Browsing) {
+        canClose = false;
+        ShowRecord(MainListSelection(0));
+    }
+}
+
+void TWarehousingForm::FormClose()
+{
+    XnsSrchItemEdit::HideList();
+    for (QWidget* w : Components())
+        SetControlEditable(w, true);
+    if (!ShipmentPanel->isVisibleTo(clientArea())) {
+        resize(width(), FullHeight);
+        ShipmentPanel->setVisible(true);
+    }
+    SaveFormPosition(this, false);
+}
+
+void TWarehousingForm::CancelBtnClick()
+{
+    if (Browsing)
+        ShowRecord(MainListSelection(0));
+    else if (TradeNameEdit->ListShowing())
+        XnsSrchItemEdit::HideList();
+    else
+        setModalResult(mrCancel);
+}
+
+void TWarehousingForm::ChgStockBtnClick()
+{
+    const QString item = MainListSelection(0);
+    ChangeRecord(item);
+    LoadRecord(item);
+    RefreshMainListRow();
+}
+
+// ---------------------------------------------------------------- change rules
+
+void TWarehousingForm::StockingFeeEditChange(QObject* sender)
+{
+    const int32_t fee = ReadStrictInteger(StockingFeeEdit->Text());
+    // The tax follows the purchase cost's value: reformatting the same value
+    // (the comma display on entering and leaving) keeps a typed tax.
+    if (sender == StockingFeeEdit && fee != m_taxBaseFee) {
+        m_taxBaseFee = fee;
+        StockingTaxEdit->SetText(fee == NOVALUE_LONG ? QString() : FormatAmount(fee / 10));
+    }
+    const int32_t tax = StockingTaxEdit->GetIntValue();
+    const int32_t process = ProcessCostEdit->GetIntValue();
+    if (fee == NOVALUE_LONG)
+        CostEdit->SetText(QString());
+    else
+        CostEdit->SetText(amountText(int64_t(fee) + orZero(tax) + orZero(process)));
+}
+
+void TWarehousingForm::CostEditChange()
+{
+    const int32_t cost = CostEdit->GetIntValue();
+    if (cost == NOVALUE_LONG)
+        StockMoneyEdit->SetText(QString());
+    else
+        StockMoneyEdit->SetText(amountText(int64_t(cost) * orZero(StockQuantity)));
+    if (ForcedChange)
+        MoneyRelatedShipmentEditChange();
+}
+
+void TWarehousingForm::MoneyRelatedShipmentEditChange()
+{
+    const int64_t cost = orZero(CostEdit->GetIntValue());
+    const int64_t shipped = orZero(ShippedQuantity);
+    const int64_t payment = orZero(PaymentMoneyEdit->GetIntValue());
+    const int64_t shipment = cost * shipped;
+    ShipmentMoneyEdit->SetText(amountText(shipment));
+    GrossProfitEdit->SetText(payment > 0 ? amountText(payment - shipment) : QString());
+}
+
+void TWarehousingForm::GrossProfitEditChange()
+{
+    const int32_t profit = GrossProfitEdit->GetIntValue();
+    GrossProfitEdit->SetFontColor(profit != NOVALUE_LONG && profit < 0 ? clRed : clBlack);
+}
+
+// ---------------------------------------------------------------- committing
+
+bool TWarehousingForm::CheckDate(TDateEdit* edit, const QString& emptyMessage, const QString& invalidMessage)
+{
+    if (edit->IsEmpty()) {
+        MsgBoxError(emptyMessage);
+        return false;
+    }
+    if (!edit->ParseDate()) {
+        MsgBoxError(invalidMessage);
+        return false;
+    }
+    // Dates are stored and compared as "yyyy/mm/dd" text, also when the
+    // command was given before the edit reformatted what was typed.
+    edit->SetText(FormatDayPattern(DayFormat, edit->ParsedYear, edit->ParsedMonth, edit->ParsedDay));
+    return true;
+}
+
+bool TWarehousingForm::WritePhoto(const QString& itemNumber, QString& photoName)
+{
+    photoName.clear();
+    if (m_photo.isEmpty())
+        return true;
+    const QString name = itemNumber + QLatin1Char('.') + PhotoFileExtension(m_photo.cls);
+    const QString path = GetExeDir() + QStringLiteral("/PHOTO/") + name;
+    if (!IsSafePhotoName(itemNumber) || !WritePhotoFile(m_photo, path)) {
+        MsgBoxError(QStringLiteral("写真ファイル[%s]の保存に失敗しました"), path);
+        return false;
+    }
+    photoName = name;
+    return true;
+}
+
+void TWarehousingForm::WarehousingManagementBtnClick(QObject* sender)
+{
+    const bool receive = sender == WarehousingManagementBtn;
+    const bool several = sender == WarehousingNumBtn;
+    const bool change = sender == ChangeStockBtn;
+    NewRecords.clear();
+
+    const QString symbol = SignPartEdit->Text();
+    const QString serialText = ConsecutiveNumberEdit->Text();
+    const uint32_t serial = static_cast<uint32_t>(StrToIntDef(serialText, 0));
+    const int32_t branch = StrToIntDef(BranchTurnEdit->Text(), 0);
+    QString itemNumber, baseNumber;
+    FormatItemNumber(itemNumber, symbol, serial, branch);
+    FormatItemNumber(baseNumber, symbol, serial, 0);
+    // A change stores under the number it loaded: the shown parts need not
+    // form that number again.
+    if (change)
+        itemNumber = m_loadedItemNumber;
+
+    if (symbol.isEmpty() || serialText.isEmpty()) {
+        MsgBoxError(QStringLiteral("品番が入力されていません"));
+        return;
+    }
+    if (!change && symbol.contains(QLatin1Char('-'))) {
+        MsgBoxError(QStringLiteral("品番の記号に「-」は使用できません"));
+        return;
+    }
+    StockRecord existing;
+    if (receive && FindStockByNumber(existing, symbol, serial, branch)) {
+        MsgBoxError(QStringLiteral("品番[%s]は既に登録済みです"), itemNumber);
+        return;
+    }
+    const QString tradeName = TradeNameEdit->Text();
+    if (tradeName.isEmpty()) {
+        MsgBoxError(QStringLiteral("商品名が入力されていません"));
+        return;
+    }
+    if (StockingFeeEdit->Text().isEmpty()) {
+        MsgBoxError(QStringLiteral("仕入費が入力されていません"));
+        return;
+    }
+    if (CostEdit->Text().isEmpty()) {
+        MsgBoxError(QStringLiteral("原価が入力されていません"));
+        return;
+    }
+    if (StockMoneyEdit->Text().isEmpty()) {
+        MsgBoxError(QStringLiteral("在庫金額が入力されていません"));
+        return;
+    }
+    if (!CheckDate(StockingDayEdit, QStringLiteral("仕入日が入力されていません"),
+                   QStringLiteral("仕入日の形式が不正です。")))
+        return;
+
+    int32_t count = 1;
+    int32_t startBranch = branch;
+    if (receive) {
+        if (MsgBoxYesNo(QStringLiteral("品番[%s] 商品名[%s]を入庫してもよろしいですか"), itemNumber, tradeName) != 0)
+            return;
+    } else if (several) {
+        if (!StockedTogetherForm)
+            StockedTogetherForm = new TStockedTogetherForm();
+        if (!StockedTogetherForm->Execute(baseNumber, count, startBranch, tradeName))
+            return;
+    } else {
+        if (MsgBoxYesNo(QStringLiteral("品番[%s]の在庫情報変更してもよろしいですか"), itemNumber) != 0)
+            return;
+    }
+
+    QString firstNumber = itemNumber;
+    if (several)
+        FormatItemNumber(firstNumber, symbol, serial, startBranch);
+    QString photoName;
+    if (!WritePhoto(firstNumber, photoName))
+        return;
+
+    StockRecord record;
+    if (change)
+        FindStock(record, itemNumber);
+    record.ItemNumber = firstNumber;
+    record.TradeName = tradeName;
+    record.Description = ProductsMemo->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    record.StockingFee = StockingFeeEdit->GetIntValue();
+    record.StockingTax = StockingTaxEdit->GetIntValue();
+    record.ProcessCost = ProcessCostEdit->GetIntValue();
+    record.Expense = NOVALUE_LONG;
+    record.Cost = CostEdit->GetIntValue();
+    record.StockingCount = PurchaseQuantity;
+    record.StockingDay = StockingDayEdit->Text();
+    record.Photo = photoName;
+    record.Note = NoteEdit->Text();
+    if (!change)
+        record.Stocktaking = NOVALUE_LONG;
+
+    if (receive) {
+        if (!AddStock(record)) {
+            MsgBoxError(QStringLiteral("品番[%s]の在庫情報の登録に失敗しました"), record.ItemNumber);
+            return;
+        }
+        const int32_t serialValue = ConsecutiveNumberEdit->GetIntValue();
+        SetItemNumbering(symbol, serialValue == NOVALUE_LONG ? 0 : serialValue);
+        NewRecords.push_back(record);
+    } else if (several) {
+        for (int32_t i = 0; i < count; ++i) {
+            StockRecord unit = record;
+            FormatItemNumber(unit.ItemNumber, symbol, serial, startBranch + i);
+            if (!AddStock(unit)) {
+                MsgBoxError(QStringLiteral("品番[%s]の在庫情報の登録に失敗しました"), unit.ItemNumber);
+                return;
+            }
+            NewRecords.push_back(unit);
+        }
+    } else {
+        if (!UpdateStock(record)) {
+            MsgBoxError(QStringLiteral("品番[%s]の在庫情報の変更に失敗しました"), itemNumber);
+            return;
+        }
+        if (ForcedChange) {
+            SalesRecord sale;
+            if (FindSales(itemNumber, sale)) {
+                sale.GrossProfit = GrossProfitEdit->GetIntValue();
+                UpdateSales(sale);
+            }
+        }
+        RefreshMainListRow();
+        SaveStockData();
+    }
+    AddInputHistory(TradeNameEdit->objectName(), tradeName);
+    setModalResult(mrOk);
+}
+
+void TWarehousingForm::ShipmentManagementBtnClick()
+{
+    if (SellingPriceEdit->Text().isEmpty()) {
+        MsgBoxError(QStringLiteral("販売価格が入力されていません"));
+        return;
+    }
+    if (PaymentMoneyEdit->Text().isEmpty()) {
+        MsgBoxError(QStringLiteral("振込金額が入力されていません"));
+        return;
+    }
+    if (!CheckDate(SalesDayEdit, QStringLiteral("販売日が入力されていません"),
+                   QStringLiteral("販売日の形式が不正です。")))
+        return;
+    if (GrossProfitEdit->Text().isEmpty()) {
+        MsgBoxError(QStringLiteral("粗利が入力されていません"));
+        return;
+    }
+    // The purchase day is shown as stored; compare it in the stored form.
+    QString stockingDay = StockingDayEdit->Text();
+    int y = 0, m = 0, d = 0;
+    if (DecodeDateText(stockingDay, y, m, d))
+        stockingDay = FormatDayPattern(DayFormat, y, m, d);
+    if (SalesDayEdit->Text() < stockingDay) {
+        MsgBoxError(QStringLiteral("販売日が仕入れ日より前に設定されています、正しい日付を設定して下さい。"));
+        return;
+    }
+    if (MsgBoxYesNo(QStringLiteral("品番[%s] 商品名[%s]を出庫してもよろしいですか"), ShipItemNumber,
+                    TradeNameEdit->Text()) != 0)
+        return;
+    SalesRecord sale;
+    sale.ItemNumber = ShipItemNumber;
+    sale.ShipmentCount = ShippedQuantity;
+    sale.SellingPrice = SellingPriceEdit->GetIntValue();
+    sale.PaymentMoney = PaymentMoneyEdit->GetIntValue();
+    sale.GrossProfit = GrossProfitEdit->GetIntValue();
+    sale.SalesDay = SalesDayEdit->Text();
+    if (!AddSales(sale)) {
+        MsgBoxError(QStringLiteral("品番[%s]の出庫情報の登録に失敗しました"), ShipItemNumber);
+        return;
+    }
+    setModalResult(mrOk);
+}
+
+void TWarehousingForm::CompulsoryChgBtnClick()
+{
+    if (MsgBoxYesNo(QStringLiteral("出庫済みの商品の仕入れ情報を変更する事は推奨しません、それでも変更しますか")) != 0)
+        return;
+    for (QWidget* w : {static_cast<QWidget*>(StockingFeeEdit), static_cast<QWidget*>(StockingTaxEdit),
+                       static_cast<QWidget*>(ProcessCostEdit), static_cast<QWidget*>(CostEdit),
+                       static_cast<QWidget*>(StockingDayEdit), static_cast<QWidget*>(DateUpDown),
+                       static_cast<QWidget*>(GrossProfitEdit)})
+        SetControlEditable(w, false);
+    F2_1_Label->setVisible(true);
+    F2_2_Label->setVisible(false);
+    F2_3_Label->setVisible(false);
+    setActiveControl(StockingFeeEdit);
+    CompulsoryChgBtn->SetEnabled(false);
+    ForcedChange = true;
+}
+
+// ---------------------------------------------------------------- browsing, keys, day steps
+
+void TWarehousingForm::MoveRefBtnClick(QObject* sender)
+{
+    LoadRecord(MainListSelection(sender == NextRefBtn ? 1 : -1));
+}
+
+void TWarehousingForm::SpKeyDown(QObject*, int& key, TShiftState)
+{
+    auto usable = [this](TBitBtn2* b) { return b->isVisibleTo(clientArea()) && b->GetEnabled(); };
+    int steps = 0;
+    switch (key) {
+    case VK_ESCAPE:
+        key = 0;
+        CancelBtnClick();
+        return;
+    case VK_UP:
+        steps = usable(PrevRefBtn) ? -1 : 0;
+        break;
+    case VK_DOWN:
+        steps = usable(NextRefBtn) ? 1 : 0;
+        break;
+    case VK_PRIOR:
+        steps = usable(PrevRefBtn) ? -5 : 0;
+        break;
+    case VK_NEXT:
+        steps = usable(NextRefBtn) ? 5 : 0;
+        break;
+    default:
+        return;
+    }
+    if (steps == 0)
+        return;
+    key = 0;
+    const int delta = steps > 0 ? 1 : -1;
+    for (int i = 0; i != steps; i += delta)
+        LoadRecord(MainListSelection(delta));
+}
+
+void TWarehousingForm::EditKeyDown(QObject* sender, int& key, TShiftState)
+{
+    auto* control = qobject_cast<QWidget*>(sender);
+    if (!control)
+        return;
+    if (key == VK_RETURN) {
+        if (control == TradeNameEdit && TradeNameEdit->ListShowing() && TradeNameEdit->ItemIndex() >= 0)
+            return;
+        if (QWidget* next = FindNextControl(this, control, true))
+            next->setFocus(Qt::TabFocusReason);
+        key = 0;
+    } else if (key == VK_UP) {
+        if (control == TradeNameEdit && TradeNameEdit->ListShowing())
+            return;
+        QWidget* previous = FindNextControl(this, control, false);
+        if (previous && !LiesLowerOnScreen(previous, control)) {
+            previous->setFocus(Qt::BacktabFocusReason);
+            key = 0;
+        }
+    } else if (key == VK_F2) {
+        if (control == TradeNameEdit)
+            TradeNameEdit->StartSearch(true);
+    }
+}
+
+void TWarehousingForm::StepDay(TDateEdit* edit, TUpDownDirection direction)
+{
+    int y = 0, m = 0, d = 0;
+    const QString text = TrimBlanks(edit->Text());
+    if (text.isEmpty() || !DecodeDateText(text, y, m, d))
+        return;
+    QDate date(y, m, d);
+    if (direction == updUp)
+        date = date.addDays(1);
+    else if (direction == updDown)
+        date = date.addDays(-1);
+    if (!date.isValid())
+        return;
+    edit->SetText(FormatDayPattern(DayFormat, date.year(), date.month(), date.day()));
+}
+
+void TWarehousingForm::DateUpDownChangingEx(QObject*, bool&, int, TUpDownDirection direction)
+{
+    StepDay(StockingDayEdit, direction);
+}
+
+void TWarehousingForm::SalesDayUpDownChangingEx(QObject*, bool&, int, TUpDownDirection direction)
+{
+    StepDay(SalesDayEdit, direction);
+}

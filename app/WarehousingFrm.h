@@ -1,0 +1,117 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "app/StockPhoto.h"
+#include "app/UpDown.h"
+#include "data/QuorviDef.h"
+#include "platform/ui/StyledForm.h"
+#include "ui_WarehousingFrm.h"
+
+enum TWarehousingMode { wmView = 0, wmReceive = 1, wmShip = 2, wmChange = 3 };
+
+// How the record dialog reaches the main list. Unset, it is the main window's
+// list (MainForm; with none, the selection is empty and nothing is refreshed).
+struct MainListLink {
+    // Moves the main list's selection by `delta` rows (kept inside the data
+    // rows) and answers the selected row's item number ("" when none).
+    std::function<QString(int delta)> MoveSelection;
+    // Rebuilds the main list's selected row from the stores.
+    std::function<void()> RefreshSelectedRow;
+};
+
+// The stock record dialog: shows one stock record with its sale and is where
+// the user receives (入庫), changes (在庫変更) and ships (出庫) an item. One
+// instance lives for the whole run; every close returns it to one reset state.
+class TWarehousingForm : public StyledForm, public Ui::WarehousingClient {
+    Q_OBJECT
+
+public:
+    explicit TWarehousingForm(QWidget* parent = nullptr);
+    ~TWarehousingForm() override;
+
+    // Entry operations of the main window's commands.
+    void ShowRecord(const QString& itemNumber);
+    void ReceiveNew(std::vector<StockRecord>& records);
+    void ChangeRecord(const QString& itemNumber);
+    bool ShipRecord(const QString& itemNumber);
+
+    bool LoadRecord(const QString& itemNumber);
+
+    void SetControlReadOnly(QWidget* control);
+    void SetControlEditable(QWidget* control, bool clear);
+    void ResetAllControls();
+    bool SetShipmentPanelVisible(bool visible);
+
+    MainListLink MainList;
+
+    // Members of the dialog.
+    int32_t FullHeight = 0;
+    std::vector<StockRecord> NewRecords;
+    TWarehousingMode Mode = wmView;
+    bool ForcedChange = false;
+    QString ShipItemNumber;
+    QWidget* HistoryEdit = nullptr;
+    QString HistoryText;
+    int32_t StockQuantity = NOVALUE_LONG;
+    int32_t PurchaseQuantity = NOVALUE_LONG;
+    int32_t ShippedQuantity = NOVALUE_LONG;
+    bool Browsing = false;
+
+    // The photo on screen (empty: "画像未設定").
+    const StockPhoto& Photo() const { return m_photo; }
+    void SetPhoto(const StockPhoto& photo);
+    void ClearPhoto();
+
+    // Handlers, public so that the main window and tests can reach them as
+    // the buttons do.
+    void CancelBtnClick();
+    void ChgStockBtnClick();
+    void WarehousingManagementBtnClick(QObject* sender);
+    void ShipmentManagementBtnClick();
+    void CompulsoryChgBtnClick();
+    void MoveRefBtnClick(QObject* sender);
+    void DateUpDownChangingEx(QObject* sender, bool& allowChange, int newValue, TUpDownDirection direction);
+    void SalesDayUpDownChangingEx(QObject* sender, bool& allowChange, int newValue, TUpDownDirection direction);
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void SetupInputs();
+    void BindEvents();
+    QList<QWidget*> Components() const;
+
+    void FormCreate();
+    void FormShow();
+    void FormCloseQuery(bool& canClose);
+    void FormClose();
+    void SpKeyDown(QObject* sender, int& key, TShiftState shift);
+    void EditKeyDown(QObject* sender, int& key, TShiftState shift);
+
+    // Change rules between the amount inputs.
+    void StockingFeeEditChange(QObject* sender);
+    void CostEditChange();
+    void MoneyRelatedShipmentEditChange();
+    void GrossProfitEditChange();
+
+    void ApplyClientHeight(int height);
+    void PlaceCommandPanel();
+    QString MainListSelection(int delta);
+    void RefreshMainListRow();
+    bool CheckDate(TDateEdit* edit, const QString& emptyMessage, const QString& invalidMessage);
+    bool WritePhoto(const QString& itemNumber, QString& photoName);
+    void StepDay(TDateEdit* edit, TUpDownDirection direction);
+
+    StockPhoto m_photo;
+    // The item number that LoadRecord last loaded.
+    QString m_loadedItemNumber;
+    // The purchase cost that the purchase tax was last derived from.
+    int32_t m_taxBaseFee = NOVALUE_LONG;
+};
+
+// The one instance, created at start-up.
+extern TWarehousingForm* WarehousingForm;
