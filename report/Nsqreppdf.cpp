@@ -6,6 +6,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -55,7 +56,10 @@ double footerTop(const TQuickRep& report, const TQRBand* footer)
     return height - margin - (footer ? footer->Height : 0);
 }
 
-std::string cp932(const QString& text) { return utf16ToCp932(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size()))); }
+std::string cp932(const QString& text)
+{
+    return utf16ToCp932(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size())));
+}
 
 } // namespace
 

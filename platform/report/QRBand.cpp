@@ -1,5 +1,7 @@
 #include "platform/report/QRBand.h"
 
+#include "platform/report/QuickRep.h"
+
 #include <algorithm>
 
 TQRBand::TQRBand(TQuickRep* report, TQRBandType type) : BandType(type), report_(report) {}
@@ -17,6 +19,8 @@ TQRBand::~TQRBand()
 void TQRBand::attach(TQRPrintable* control)
 {
     control->band_ = this;
+    if (report_)
+        control->takeParentFont(report_->Font);
     controls_.push_back(control);
 }
 

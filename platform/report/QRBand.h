@@ -27,7 +27,8 @@ public:
     // After the band was placed on the page (BandPrinted false when skipped).
     std::function<void(TQRBand& sender, bool BandPrinted)> AfterPrint;
 
-    // Creates a control owned by this band, last in the printing order.
+    // Creates a control owned by this band, last in the printing order; a text
+    // control starts with the report's font.
     template <class T>
     T* add()
     {

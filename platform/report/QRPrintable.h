@@ -35,6 +35,8 @@ public:
     virtual void paint(QPainter& painter) const = 0;
     // Called just before the band prints (an auto-sized label fits its text).
     virtual void prepareForPrint() {}
+    // A new control on a band takes the report's font (text controls only).
+    virtual void takeParentFont(const TQRFont&) {}
 
 protected:
     TQRPrintable() = default;
@@ -60,6 +62,7 @@ public:
     std::unique_ptr<TQRPrintable> clone() const override;
     void paint(QPainter& painter) const override;
     void prepareForPrint() override;
+    void takeParentFont(const TQRFont& font) override { Font = font; }
 };
 
 // Several lines of text, drawn from the top of the box.
@@ -76,6 +79,7 @@ public:
 
     std::unique_ptr<TQRPrintable> clone() const override;
     void paint(QPainter& painter) const override;
+    void takeParentFont(const TQRFont& font) override { Font = font; }
 };
 
 // A frame, a circle or a line, stroked with a one-pixel black pen.

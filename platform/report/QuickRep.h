@@ -56,6 +56,12 @@ private:
 // footer top (see pageFooterTop). A detail row that would reach below the
 // footer top starts the next page; the row was already requested then, so a
 // page never ends up without rows except when there are none at all.
+//
+// Event order: BeforePrint; OnNeedData (the first request comes before page 1
+// starts, PageNumber() 0); OnStartPage, then the headers print; per row the
+// detail band's BeforePrint and AfterPrint, in which PageNumber() is the page
+// the row is printed on, so AfterPrint is the place to record a printed row;
+// the footer prints, then OnEndPage; AfterPrint (or AfterPreview) last.
 class TQuickRep {
 public:
     TQuickRep();

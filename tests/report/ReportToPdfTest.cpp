@@ -5,6 +5,7 @@
 
 #include "tests/report/PdfTools.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -139,15 +140,32 @@ TEST_F(CapturedReport, EveryRowLandsOnceOnThePageItIsPrintedOn)
     EXPECT_TRUE(first.contains(QRegularExpression(QStringLiteral("(^|\\s)7(\\s|$)"))));
     EXPECT_TRUE(first.contains(QStringLiteral("説明3")));
     EXPECT_TRUE(first.contains(QStringLiteral("二行目")));
+    // Rows follow each other 60 report units (44.98 pt) apart from the detail
+    // band's top, on every page alike.
+    const QString boxes = runPdfTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), out, QStringLiteral("-")})
+                              .replace(QChar(0x2011), QLatin1Char('-'));
+    auto topOf = [&](const QString& word) {
+        const auto m = QRegularExpression(QStringLiteral("yMin=\"([0-9.]+)\"[^>]*>%1<").arg(word)).match(boxes);
+        return m.hasMatch() ? m.captured(1).toDouble() : -1.0;
+    };
+    const double row0 = topOf(QStringLiteral("ITEM-0000"));
+    EXPECT_GT(row0, 105 * 0.7497);
+    EXPECT_LT(row0, 165 * 0.7497);
+    EXPECT_NEAR(topOf(QStringLiteral("ITEM-0003")) - row0, 3 * 60 * 0.74972, 0.05);
+    EXPECT_NEAR(topOf(QStringLiteral("ITEM-0013")) - row0, 3 * 60 * 0.74972, 0.05);
     const QString images = runPdfTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), out});
     EXPECT_EQ(images.count(QStringLiteral(" jpeg ")), 25);
+    // Frames: the column header's and one per row.
+    const QByteArray bytes = readFileBytes(out);
+    EXPECT_EQ(bytes.count(" re\n"), 3 + 25);
     EXPECT_EQ(sbfFileCount(temp.path()), 0);
 }
 
 TEST_F(CapturedReport, AnEmptyListStillGivesOnePageWithItsHeaders)
 {
-    const QString out = temp.file(QStringLiteral("empty.pdf"));
+    const QString out = temp.file(QStringLiteral("在庫一覧.pdf")); // a native (UTF-8) path
     ASSERT_TRUE(exportPdf(out));
+    ASSERT_TRUE(QFileInfo::exists(out));
     EXPECT_EQ(pdfPageCount(out), 1);
     EXPECT_TRUE(pdfText(out).contains(QStringLiteral("(1/1)")));
     EXPECT_FALSE(pdfText(out).contains(QStringLiteral("ITEM")));

@@ -201,12 +201,15 @@ TEST_F(StockLikeReport, OptionsDecideWhatIsPrinted)
 
 TEST_F(StockLikeReport, DeletedControlsLeaveTheirBand)
 {
+    report.Font = {QStringLiteral("ＭＳ ゴシック"), -12};
+    EXPECT_EQ(detail->add<TQRMemo>()->Font, report.Font);
+    EXPECT_EQ(detail->add<TQRLabel>()->Font, report.Font);
     auto* extra = detail->add<TQRShape>();
     auto* image = detail->add<TQRImage>();
-    EXPECT_EQ(detail->controlCount(), 3);
+    EXPECT_EQ(detail->controlCount(), 5);
     EXPECT_EQ(extra->parentReport(), &report);
     delete extra;
-    EXPECT_EQ(detail->controlCount(), 2);
+    EXPECT_EQ(detail->controlCount(), 4);
     EXPECT_EQ(detail->controls().back(), image);
 }
 
