@@ -2,6 +2,8 @@
 
 #include "ui_MainFrm.h"
 
+#include "app/ChangeRowSetFrm.h"
+#include "app/VersionInf.h"
 #include "controls/ActionMainMenuBar2.h"
 #include "controls/BitBtn2.h"
 #include "controls/ComboBox2.h"
@@ -499,6 +501,9 @@ void TMainForm::ConnectHandlers()
     };
     connect(m_ui->DispUpBtn, &QPushButton::clicked, this, [this] { DispUpBtnClick(); });
     connect(m_ui->DispDownBtn, &QPushButton::clicked, this, [this] { DispDownBtnClick(); });
+    connect(m_ui->SortStockBtn, &QPushButton::clicked, this, [this] { SortStockBtnClick(); });
+    if (auto* about = findChild<QAction*>(QStringLiteral("AboutMRVFreewareEdititonMenu")))
+        connect(about, &QAction::triggered, this, [this] { VerInfBtnClick(); });
 }
 
 void TMainForm::FormCreate(QObject*)
@@ -1063,6 +1068,25 @@ void TMainForm::DispDownBtnClick()
 {
     const int s = GridFontSize();
     SetGridFontSize(s > 5 ? s - 1 : 5);
+}
+
+// ================================================================ sort settings and version box
+
+void TMainForm::SortStockBtnClick()
+{
+    if (!ChangeRowSetForm || ChangeRowSetForm->showModal() != mrOk)
+        return;
+    for (size_t k = 0; k < SortKeys.size(); ++k)
+        SortKeys[k] = ChangeRowSetForm->Keys[k];
+    XnsGrid* grid = m_ui->StockGrid;
+    grid->SortRows(2, grid->RowCount() - 1);
+    SaveSortKeys();
+}
+
+void TMainForm::VerInfBtnClick()
+{
+    if (AboutBox)
+        AboutBox->showModal();
 }
 
 // ================================================================ selection routines

@@ -1,8 +1,12 @@
 // The program entry: creates every form once, in a fixed order with the main
 // window first, and runs the event loop until the main window closes.
 
+#include "app/CalendarFrm.h"
+#include "app/ChangeRowSetFrm.h"
+#include "app/ImageFrm.h"
 #include "app/MainFrm.h"
 #include "app/StockedTogetherFrm.h"
+#include "app/VersionInf.h"
 #include "app/WarehousingFrm.h"
 #include "controls/Mrvwindowdef.h"
 #include "controls/nsMsgFrm.h"
@@ -59,11 +63,13 @@ int main(int argc, char** argv)
     try {
         forms.emplace_back(MainForm = new TMainForm());
         StyledForm::setMainForm(MainForm);
-        // ---- TCalendarForm (CalendarForm), TChangeRowSetForm (ChangeRowSetForm), TImageForm (ImageForm)
+        forms.emplace_back(CalendarForm = new TCalendarForm());
+        forms.emplace_back(ChangeRowSetForm = new TChangeRowSetForm());
+        forms.emplace_back(ImageForm = new TImageForm());
         forms.emplace_back(nsMsgForm = new TnsMsgForm());
         forms.emplace_back(StockedTogetherForm = new TStockedTogetherForm());
         // ---- TStockListQRListForm (StockListQRListForm): add its creation line here
-        // ---- TAboutBox (AboutBox)
+        forms.emplace_back(AboutBox = new TAboutBox());
         forms.emplace_back(WarehousingForm = new TWarehousingForm());
     } catch (...) {
         QuorviApplication::ShowException(std::current_exception());
