@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QImageWriter>
 
+#include <algorithm>
 #include <cstdlib>
 
 TQRPaperDimensions paperDimensions(TQRPaperSize size)
