@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
+#include <QPainter>
 #include <QSaveFile>
 
 namespace {
@@ -80,14 +81,29 @@ bool IsSafePhotoName(const QString& name)
 
 bool WritePhotoFile(const StockPhoto& photo, const QString& path)
 {
-    if (photo.isEmpty())
+    return WritePictureAs(photo, photo.cls, path);
+}
+
+bool WritePictureAs(const StockPhoto& photo, PictureClass cls, const QString& path)
+{
+    if (photo.isEmpty() || cls == PictureClass::None)
         return false;
-    QByteArray bytes = photo.bytes;
+    QByteArray bytes = photo.cls == cls ? photo.bytes : QByteArray();
     if (bytes.isEmpty()) {
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
-        QImageWriter writer(&buffer, qtFormatOf(photo.cls));
-        if (!writer.write(photo.image))
+        QImageWriter writer(&buffer, qtFormatOf(cls));
+        // JPEG and bitmap files hold no transparency: draw the picture on white first.
+        QImage image = photo.image;
+        if (cls != PictureClass::Png && image.hasAlphaChannel()) {
+            QImage opaque(image.size(), QImage::Format_RGB32);
+            opaque.fill(Qt::white);
+            QPainter painter(&opaque);
+            painter.drawImage(0, 0, image);
+            painter.end();
+            image = opaque;
+        }
+        if (!writer.write(image))
             return false;
     }
     QSaveFile file(path);

@@ -38,6 +38,11 @@ QString PhotoFileExtension(PictureClass cls);
 // separators, not "." or "..", not empty).
 bool IsSafePhotoName(const QString& name);
 
+// Writes the photo as a picture of class `cls` to `path` (the photo's own
+// bytes when it is of that class, else the picture converted), through a
+// temporary file in the same folder renamed over the target.
+bool WritePictureAs(const StockPhoto& photo, PictureClass cls, const QString& path);
+
 // Writes the photo in its own format to `path`, through a temporary file in
 // the same folder renamed over the target; an existing file of that name is
 // replaced only when everything was written.

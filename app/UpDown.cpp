@@ -38,6 +38,7 @@ void TUpDown::paintEvent(QPaintEvent*)
         const bool down = m_pressed == (i == 0 ? updUp : updDown);
         p.fillRect(r, down ? QColor(0xC0, 0xC0, 0xC0) : QColor(0xF0, 0xF0, 0xF0));
         p.setPen(QColor(0xA0, 0xA0, 0xA0));
+        p.setBrush(Qt::NoBrush);
         p.drawRect(r);
         const QPoint c = r.center();
         QPolygon arrow;

@@ -1,8 +1,18 @@
 #include "app/WarehousingFrm.h"
 
+#include <QAction>
+#include <QClipboard>
 #include <QDate>
+#include <QEvent>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QUrl>
 
 #include <limits>
 
@@ -12,6 +22,7 @@
 #include "controls/Mrvcontroldef.h"
 #include "controls/Mrvwindowdef.h"
 #include "platform/sys/Clock.h"
+#include "platform/ui/FileDialogs.h"
 
 TWarehousingForm* WarehousingForm = nullptr;
 
@@ -88,6 +99,7 @@ TWarehousingForm::TWarehousingForm(QWidget* parent) : StyledForm(parent)
     setColor(clWhite);
     setKeyPreview(true);
     SetupInputs();
+    BuildPopupMenus();
     BindEvents();
     FormCreate();
 }
@@ -136,7 +148,7 @@ void TWarehousingForm::SetupInputs()
     TradeNameEdit->SetButtonDisp(true);
     TradeNameEdit->SetButtonWidth(16);
 
-    ProductsMemo->setTabChangesFocus(false);
+    ProductsMemo->setTabChangesFocus(true);
     ProductsMemo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
 
     for (TDateEdit* d : {StockingDayEdit, SalesDayEdit}) {
@@ -204,6 +216,27 @@ void TWarehousingForm::BindEvents()
     StockingDayEdit->OnKeyDown = editKeyDown;
     SalesDayEdit->OnKeyDown = editKeyDown;
     TradeNameEdit->OnKeyDown = editKeyDown;
+    TradeNameEdit->OnMouseDown = [this](QObject* s, TMouseButton b, TShiftState sh, int x, int y) {
+        TradeNameEditMouseDown(s, b, sh, x, y);
+    };
+    StockingDayEdit->OnButtonClick = [this](QObject*) { StockingDayBtnClick(); };
+    SalesDayEdit->OnButtonClick = [this](QObject*) { SalesDayBtnClick(); };
+    ProductsMemo->installEventFilter(this);
+    PhotoImage->installEventFilter(this);
+    connect(ProductsMemo, &QPlainTextEdit::textChanged, this, [this] {
+        // The limit applies to what the user enters, not to what a record brings.
+        if (ProductsMemo->hasFocus() && ProductsMemo->toPlainText().size() > MemoMaxLength) {
+            QTextCursor cursor = ProductsMemo->textCursor();
+            cursor.movePosition(QTextCursor::Start);
+            cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::MoveAnchor, MemoMaxLength);
+            cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+        }
+    });
+    connect(PhotographIntakeBtn, &QPushButton::clicked, this, [this] { PhotographIntakeBtnClick(); });
+    connect(PhotographPasteBtn, &QPushButton::clicked, this, [this] { PhotographPasteBtnClick(); });
+    connect(PhotographDeleteBtn, &QPushButton::clicked, this, [this] { PhotographDeleteBtnClick(); });
+    connect(PhotoActualSizeBtn, &QPushButton::clicked, this, [this] { PhotoActualSizeBtnClick(); });
 
     connect(WarehousingManagementBtn, &QPushButton::clicked, this,
             [this] { WarehousingManagementBtnClick(WarehousingManagementBtn); });
@@ -610,7 +643,6 @@ void TWarehousingForm::FormShow()
     ForcedChange = false;
     const int fullClient = LPanel->height() + MarkPanel2->y();
     const int shortClient = LPanel->height() + MarkPanel1->y();
-    QStringList history;
     switch (Mode) {
     case wmView:
         ShipmentPanel->setVisible(true);
@@ -620,10 +652,7 @@ void TWarehousingForm::FormShow()
     case wmReceive:
         ShipmentPanel->setVisible(false);
         ApplyClientHeight(shortClient);
-        GetInputHistory(TradeNameEdit->objectName(), history);
-        TradeNameEdit->Items().Clear();
-        for (const QString& s : history)
-            TradeNameEdit->Items().Add(s);
+        FillTradeNameHistory();
         setActiveControl(SignPartEdit);
         break;
     case wmShip:
@@ -632,10 +661,7 @@ void TWarehousingForm::FormShow()
         setActiveControl(SellingPriceEdit);
         break;
     case wmChange:
-        GetInputHistory(TradeNameEdit->objectName(), history);
-        TradeNameEdit->Items().Clear();
-        for (const QString& s : history)
-            TradeNameEdit->Items().Add(s);
+        FillTradeNameHistory();
         setActiveControl(TradeNameEdit);
         break;
     }
@@ -1011,6 +1037,8 @@ void TWarehousingForm::EditKeyDown(QObject* sender, int& key, TShiftState)
     } else if (key == VK_F2) {
         if (control == TradeNameEdit)
             TradeNameEdit->StartSearch(true);
+        else if (auto* date = qobject_cast<TDateEdit*>(control); date && !date->ReadOnly())
+            OpenCalendar(date);
     }
 }
 
@@ -1038,4 +1066,259 @@ void TWarehousingForm::DateUpDownChangingEx(QObject*, bool&, int, TUpDownDirecti
 void TWarehousingForm::SalesDayUpDownChangingEx(QObject*, bool&, int, TUpDownDirection direction)
 {
     StepDay(SalesDayEdit, direction);
+}
+
+// ---------------------------------------------------------------- calendar and history
+
+void TWarehousingForm::OpenCalendar(TDateEdit* edit)
+{
+    if (PeerForms.ShowCalendar)
+        PeerForms.ShowCalendar(edit);
+}
+
+void TWarehousingForm::StockingDayBtnClick()
+{
+    OpenCalendar(StockingDayEdit);
+}
+
+void TWarehousingForm::SalesDayBtnClick()
+{
+    OpenCalendar(SalesDayEdit);
+}
+
+void TWarehousingForm::FillTradeNameHistory()
+{
+    QStringList history;
+    GetInputHistory(TradeNameEdit->objectName(), history);
+    TradeNameEdit->Items().Clear();
+    for (const QString& text : history)
+        TradeNameEdit->Items().Add(text);
+}
+
+void TWarehousingForm::TradeNameEditMouseDown(QObject* sender, TMouseButton button, TShiftState, int x, int y)
+{
+    auto* list = qobject_cast<SrchListBox*>(sender);
+    if (!list || button != mbRight)
+        return;
+    // Without a selected entry there is nothing the menu could delete.
+    const int index = list->ItemIndex();
+    if (index < 0 || index >= list->Count())
+        return;
+    HistoryEdit = TradeNameEdit;
+    HistoryText = list->RowText(index);
+    UtiPopupMenu->popup(list->viewport()->mapToGlobal(QPoint(x, y)));
+}
+
+void TWarehousingForm::UDelMenuClick()
+{
+    XnsSrchItemEdit::HideList();
+    if (!HistoryEdit)
+        return;
+    if (MsgBoxYesNo(QStringLiteral("項目[%s]を削除してもよろしいですか。"), HistoryText) != 0)
+        return;
+    DeleteInputHistory(HistoryEdit->objectName(), HistoryText);
+    FillTradeNameHistory();
+}
+
+// ---------------------------------------------------------------- the description memo
+
+void TWarehousingForm::ProductsMemoEnter()
+{
+    setMemoColor(ProductsMemo, ProductsMemo->isReadOnly() ? MemoReadOnlyColor : MemoEnterColor);
+}
+
+void TWarehousingForm::ProductsMemoExit()
+{
+    QString text = ProductsMemo->toPlainText();
+    QStringList lines = text.split(QLatin1Char('\n'));
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    const QString trimmed = lines.join(QLatin1Char('\n'));
+    if (trimmed != text)
+        ProductsMemo->setPlainText(trimmed);
+    setMemoColor(ProductsMemo, ProductsMemo->isReadOnly() ? MemoReadOnlyColor : clWhite);
+}
+
+// Enter and Up in the memo; true when the key was used to move the focus.
+bool TWarehousingForm::ProductsMemoKeyDown(int key)
+{
+    if (key == VK_RETURN) {
+        if (!ProductsMemo->document()->lastBlock().text().isEmpty())
+            return false;
+        if (QWidget* next = FindNextControl(this, ProductsMemo, true))
+            next->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    if (key == VK_UP) {
+        if (ProductsMemo->textCursor().blockNumber() != 0)
+            return false;
+        QWidget* previous = FindNextControl(this, ProductsMemo, false);
+        if (!previous || LiesLowerOnScreen(previous, ProductsMemo))
+            return false;
+        previous->setFocus(Qt::BacktabFocusReason);
+        return true;
+    }
+    return false;
+}
+
+bool TWarehousingForm::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == ProductsMemo) {
+        switch (e->type()) {
+        case QEvent::FocusIn:
+        case QEvent::FocusOut: {
+            // Switching windows or opening a menu does not enter or leave the memo.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
+            if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+                break;
+            if (e->type() == QEvent::FocusIn)
+                ProductsMemoEnter();
+            else
+                ProductsMemoExit();
+            break;
+        }
+        case QEvent::KeyPress: {
+            auto* k = static_cast<QKeyEvent*>(e);
+            if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+                break;
+            if (ProductsMemoKeyDown(virtualKeyOf(k)))
+                return true;
+            break;
+        }
+        default:
+            break;
+        }
+    } else if (watched == PhotoImage && e->type() == QEvent::MouseButtonPress) {
+        auto* m = static_cast<QMouseEvent*>(e);
+        if (m->button() == Qt::RightButton && !m_photo.isEmpty())
+            PhotoPopupMenu->popup(m->globalPosition().toPoint());
+    }
+    return StyledForm::eventFilter(watched, e);
+}
+
+// ---------------------------------------------------------------- photos
+
+void TWarehousingForm::BuildPopupMenus()
+{
+    UtiPopupMenu = new QMenu(this);
+    UtiPopupMenu->setObjectName(QStringLiteral("UtiPopupMenu"));
+    UDelMenu = UtiPopupMenu->addAction(QStringLiteral("削除(&D)"));
+    UDelMenu->setObjectName(QStringLiteral("UDelMenu"));
+    UCancelMenu = UtiPopupMenu->addAction(QStringLiteral("ｷｬﾝｾﾙ(&X)"));
+    UCancelMenu->setObjectName(QStringLiteral("UCancelMenu"));
+    connect(UDelMenu, &QAction::triggered, this, [this] { UDelMenuClick(); });
+
+    PhotoPopupMenu = new QMenu(this);
+    PhotoPopupMenu->setObjectName(QStringLiteral("PhotoPopupMenu"));
+    ClipCopyMenu = PhotoPopupMenu->addAction(QStringLiteral("画像をクリップボードにコピー(&C)"));
+    ClipCopyMenu->setObjectName(QStringLiteral("ClipCopyMenu"));
+    PhotoPopupMenu->addSeparator();
+    GrpSaveFileMenu = PhotoPopupMenu->addAction(QStringLiteral("画像をファイルに保存(&S)"));
+    GrpSaveFileMenu->setObjectName(QStringLiteral("GrpSaveFileMenu"));
+    connect(ClipCopyMenu, &QAction::triggered, this, [this] { ImageCopyMenuClick(); });
+    connect(GrpSaveFileMenu, &QAction::triggered, this, [this] { GrpSaveFileMenuClick(); });
+}
+
+void TWarehousingForm::PhotographIntakeBtnClick()
+{
+    FileDialogRequest request;
+    request.filter = QStringLiteral("すべて (*.jpg;*.jpeg;*.png;*.bmp)|*.jpg;*.jpeg;*.png;*.bmp|"
+                                    "JPEG イメージファイル (*.jpg)|*.jpg|JPEG イメージファイル (*.jpeg)|*.jpeg|"
+                                    "PNG イメージファイル (*.png)|*.png|ビットマップ (*.bmp)|*.bmp");
+    const QString path = fileDialogs().openFileName(this, request);
+    if (path.isEmpty())
+        return;
+    if (MsgBoxYesNo(QStringLiteral("写真ファイル[%s]を取り込んでもよろしいですか"), path) != 0)
+        return;
+    StockPhoto photo;
+    if (!LoadPictureFile(path, photo)) {
+        MsgBoxError(QStringLiteral("写真の取り込みに失敗しました"));
+        return;
+    }
+    SetPhoto(photo);
+}
+
+void TWarehousingForm::PhotographPasteBtnClick()
+{
+    const QString pasteFailed = QStringLiteral("画像の貼り付けに失敗しました。対応可能な画像形式はBMP,JPEG形式です");
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (data && data->hasImage()) {
+        const QImage image = qvariant_cast<QImage>(data->imageData());
+        if (image.isNull()) {
+            MsgBoxError(pasteFailed);
+            return;
+        }
+        SetPhoto(PhotoFromBitmap(image));
+        return;
+    }
+    if (!data || !data->hasUrls()) {
+        MsgBoxError(QStringLiteral("画像がクリップボードに存在しません"));
+        return;
+    }
+    const QList<QUrl> urls = data->urls();
+    if (urls.size() != 1) {
+        MsgBoxError(QStringLiteral("コピーする画像ファイルは一つにしてください"));
+        return;
+    }
+    StockPhoto photo;
+    if (!urls.first().isLocalFile() || !LoadPictureFile(urls.first().toLocalFile(), photo)) {
+        MsgBoxError(pasteFailed);
+        return;
+    }
+    SetPhoto(photo);
+}
+
+void TWarehousingForm::PhotographDeleteBtnClick()
+{
+    if (m_photo.isEmpty())
+        return;
+    if (MsgBoxYesNo(QStringLiteral("現在設定されている写真を解除してもよろしいですか")) == 0)
+        ClearPhoto();
+}
+
+void TWarehousingForm::PhotoActualSizeBtnClick()
+{
+    if (!m_photo.isEmpty() && PeerForms.ShowImage)
+        PeerForms.ShowImage(m_photo.image);
+}
+
+void TWarehousingForm::ImageCopyMenuClick()
+{
+    if (m_photo.isEmpty()) {
+        MsgBoxError(QStringLiteral("画像のクリップボードへのコピーに失敗しました"));
+        return;
+    }
+    QGuiApplication::clipboard()->setImage(m_photo.image);
+}
+
+void TWarehousingForm::GrpSaveFileMenuClick()
+{
+    if (m_photo.isEmpty())
+        return;
+    FileDialogRequest request;
+    request.filter = QStringLiteral("JPEG イメージファイル (*.jpg)|*.jpg|PNGイメージファイル  (*.png)|*.png|"
+                                    "ビットマップ (*.bmp)|*.bmp");
+    // The first filter's extension goes to a name chosen without one.
+    request.defaultExt = QStringLiteral(".jpg");
+    const QString path = fileDialogs().saveFileName(this, request);
+    if (path.isEmpty())
+        return;
+    const QString suffix = QFileInfo(path).suffix();
+    PictureClass cls = PictureClass::None;
+    if (suffix.compare(QLatin1String("bmp"), Qt::CaseInsensitive) == 0)
+        cls = PictureClass::Bitmap;
+    else if (suffix.compare(QLatin1String("jpg"), Qt::CaseInsensitive) == 0 ||
+             suffix.compare(QLatin1String("jpeg"), Qt::CaseInsensitive) == 0)
+        cls = PictureClass::Jpeg;
+    else if (suffix.compare(QLatin1String("png"), Qt::CaseInsensitive) == 0)
+        cls = PictureClass::Png;
+    if (cls == PictureClass::None) {
+        MsgBoxError(QStringLiteral("ファイルの拡張子は .bmp か .jpg か .png にして下さい"));
+        return;
+    }
+    if (!WritePictureAs(m_photo, cls, path)) {
+        MsgBoxError(QStringLiteral("画像のファイルへの保存に失敗しました"));
+        return;
+    }
+    MsgBoxInfo(QStringLiteral("画像のファイルへの保存が完了しました"));
 }

@@ -5,6 +5,9 @@
 #include <functional>
 #include <vector>
 
+class QAction;
+class QMenu;
+
 #include "app/StockPhoto.h"
 #include "app/UpDown.h"
 #include "data/QuorviDef.h"
@@ -21,6 +24,14 @@ struct MainListLink {
     std::function<QString(int delta)> MoveSelection;
     // Rebuilds the main list's selected row from the stores.
     std::function<void()> RefreshSelectedRow;
+};
+
+// The dialogs the record dialog opens besides the several-units dialog: the
+// date picker (with the date input as its target) and the photo viewer.
+// Unset, nothing opens.
+struct PeerFormLink {
+    std::function<void(TDateEdit* target)> ShowCalendar;
+    std::function<void(const QImage& picture)> ShowImage;
 };
 
 // The stock record dialog: shows one stock record with its sale and is where
@@ -47,6 +58,15 @@ public:
     bool SetShipmentPanelVisible(bool visible);
 
     MainListLink MainList;
+    PeerFormLink PeerForms;
+
+    // Pop-up menus: the product-name history's and the photo's.
+    QMenu* UtiPopupMenu = nullptr;
+    QAction* UDelMenu = nullptr;
+    QAction* UCancelMenu = nullptr;
+    QMenu* PhotoPopupMenu = nullptr;
+    QAction* ClipCopyMenu = nullptr;
+    QAction* GrpSaveFileMenu = nullptr;
 
     // Members of the dialog.
     int32_t FullHeight = 0;
@@ -74,14 +94,31 @@ public:
     void ShipmentManagementBtnClick();
     void CompulsoryChgBtnClick();
     void MoveRefBtnClick(QObject* sender);
+    void PhotographIntakeBtnClick();
+    void PhotographPasteBtnClick();
+    void PhotographDeleteBtnClick();
+    void PhotoActualSizeBtnClick();
+    void ImageCopyMenuClick();
+    void GrpSaveFileMenuClick();
+    void UDelMenuClick();
+    void TradeNameEditMouseDown(QObject* sender, TMouseButton button, TShiftState shift, int x, int y);
+    void StockingDayBtnClick();
+    void SalesDayBtnClick();
     void DateUpDownChangingEx(QObject* sender, bool& allowChange, int newValue, TUpDownDirection direction);
     void SalesDayUpDownChangingEx(QObject* sender, bool& allowChange, int newValue, TUpDownDirection direction);
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void SetupInputs();
+    void BuildPopupMenus();
+    void ProductsMemoEnter();
+    void ProductsMemoExit();
+    bool ProductsMemoKeyDown(int key);
+    void FillTradeNameHistory();
+    void OpenCalendar(TDateEdit* edit);
     void BindEvents();
     QList<QWidget*> Components() const;
 
