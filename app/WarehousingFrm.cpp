@@ -16,7 +16,10 @@
 
 #include <limits>
 
+#include "app/CalendarFrm.h"
 #include "app/FocusNavigation.h"
+#include "app/Image.h"
+#include "app/ImageFrm.h"
 #include "app/MainFrm.h"
 #include "app/StockedTogetherFrm.h"
 #include "controls/Mrvcontroldef.h"
@@ -1072,8 +1075,12 @@ void TWarehousingForm::SalesDayUpDownChangingEx(QObject*, bool&, int, TUpDownDir
 
 void TWarehousingForm::OpenCalendar(TDateEdit* edit)
 {
-    if (PeerForms.ShowCalendar)
+    if (PeerForms.ShowCalendar) {
         PeerForms.ShowCalendar(edit);
+    } else if (CalendarForm) {
+        CalendarForm->TargetControl = edit;
+        CalendarForm->showModal();
+    }
 }
 
 void TWarehousingForm::StockingDayBtnClick()
@@ -1278,8 +1285,14 @@ void TWarehousingForm::PhotographDeleteBtnClick()
 
 void TWarehousingForm::PhotoActualSizeBtnClick()
 {
-    if (!m_photo.isEmpty() && PeerForms.ShowImage)
+    if (m_photo.isEmpty())
+        return;
+    if (PeerForms.ShowImage) {
         PeerForms.ShowImage(m_photo.image);
+    } else if (ImageForm) {
+        ImageForm->Image->SetPicture(m_photo.image);
+        ImageForm->showModal();
+    }
 }
 
 void TWarehousingForm::ImageCopyMenuClick()

@@ -28,7 +28,7 @@ struct MainListLink {
 
 // The dialogs the record dialog opens besides the several-units dialog: the
 // date picker (with the date input as its target) and the photo viewer.
-// Unset, nothing opens.
+// Unset, they are the program's CalendarForm and ImageForm (when created).
 struct PeerFormLink {
     std::function<void(TDateEdit* target)> ShowCalendar;
     std::function<void(const QImage& picture)> ShowImage;

@@ -9,6 +9,9 @@
 #include <QTest>
 #include <QUrl>
 
+#include "app/CalendarFrm.h"
+#include "app/Image.h"
+#include "app/ImageFrm.h"
 #include "platform/ui/FileDialogs.h"
 
 namespace {
@@ -266,4 +269,32 @@ TEST_F(RecordDialogTest, HistoryEntryCanBeDeleted)
     QStringList history;
     GetInputHistory(QStringLiteral("TradeNameEdit"), history);
     EXPECT_EQ(history, QStringList{QStringLiteral("みかん")});
+}
+
+TEST_F(RecordDialogPhotoTest, CalendarAndViewerOpenOnTheRecordDialogsInputs)
+{
+    TCalendarForm calendar;
+    TImageForm viewer;
+    CalendarForm = &calendar;
+    ImageForm = &viewer;
+    runner->expect(QStringLiteral("WarehousingForm"), [&](StyledForm&) {
+        TWarehousingForm& f = *form;
+        runner->expect(QStringLiteral("CalendarForm"), [&](StyledForm&) {
+            EXPECT_EQ(calendar.TargetControl.data(), f.StockingDayEdit);
+            calendar.setModalResult(mrCancel);
+        });
+        f.StockingDayEdit->setFocus();
+        QTest::keyClick(f.StockingDayEdit, Qt::Key_F2);
+        intake(jpegPath);
+        runner->expect(QStringLiteral("ImageForm"), [&](StyledForm&) {
+            EXPECT_EQ(viewer.Image->Picture().size(), QSize(10, 8));
+            viewer.setModalResult(mrCancel);
+        });
+        f.PhotoActualSizeBtn->click();
+        f.CancelBtn->click();
+    });
+    std::vector<StockRecord> added;
+    form->ReceiveNew(added);
+    CalendarForm = nullptr;
+    ImageForm = nullptr;
 }
