@@ -24,6 +24,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <climits>
 #include <cstdlib>
 
@@ -208,6 +209,62 @@ bool InPeriod(const StockRecord& record, const SalesRecord* sale, int year, int 
     return month == -1 ? sy >= year : (sy > year || (sy == year && sm >= month));
 }
 
+namespace {
+
+// A command button's picture, drawn on white (the glyph's transparent colour).
+QImage CommandGlyph(const QString& name, TColor colour)
+{
+    QImage image(24, 24, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor c = toQColor(colour);
+    p.setPen(QPen(c, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    auto box = [&] { p.drawRect(QRectF(4, 10, 16, 11)); };
+    auto arrow = [&](QPointF from, QPointF to) {
+        p.drawLine(from, to);
+        const QPointF d = (to - from) / std::hypot(to.x() - from.x(), to.y() - from.y());
+        const QPointF n(-d.y(), d.x());
+        p.drawLine(to, to - d * 4 + n * 3);
+        p.drawLine(to, to - d * 4 - n * 3);
+    };
+    if (name == u"LookStocBtn") {
+        p.drawEllipse(QRectF(4, 4, 11, 11));
+        p.drawLine(QPointF(13.5, 13.5), QPointF(20, 20));
+    } else if (name == u"WarehousingBtn") {
+        box();
+        arrow({12, 2}, {12, 16});
+    } else if (name == u"ChangeStockBtn") {
+        p.drawLine(QPointF(5, 19), QPointF(17, 7));
+        p.drawLine(QPointF(15, 5), QPointF(19, 9));
+        p.drawLine(QPointF(4, 20), QPointF(6, 20));
+    } else if (name == u"DeleteStockBtn") {
+        p.drawLine(QPointF(6, 6), QPointF(18, 18));
+        p.drawLine(QPointF(18, 6), QPointF(6, 18));
+    } else if (name == u"ShipmentBtn") {
+        box();
+        arrow({12, 16}, {12, 2});
+    } else if (name == u"ShipmentCancelBtn") {
+        p.drawArc(QRectF(5, 6, 14, 13), 90 * 16, -270 * 16);
+        arrow({9, 6}, {13, 6});
+    } else if (name == u"SortStockBtn") {
+        for (int i = 0; i < 3; ++i)
+            p.drawLine(QPointF(4, 6 + i * 6), QPointF(10 + i * 3, 6 + i * 6));
+        arrow({19, 4}, {19, 20});
+    } else if (name == u"SaveBtn") {
+        p.drawRect(QRectF(4, 4, 16, 16));
+        p.drawRect(QRectF(8, 4, 8, 6));
+        p.drawLine(QPointF(8, 15), QPointF(16, 15));
+    } else if (name == u"EndSysBtn") {
+        p.drawRect(QRectF(5, 3, 10, 18));
+        arrow({11, 12}, {21, 12});
+    }
+    return image;
+}
+
+} // namespace
+
 // ================================================================ creation
 
 TMainForm::TMainForm(QWidget* parent) : StyledForm(parent), m_ui(std::make_unique<Ui::TMainForm>()),
@@ -233,6 +290,10 @@ TMainForm::TMainForm(QWidget* parent) : StyledForm(parent), m_ui(std::make_uniqu
     BuildStatusBar();
     ConnectHandlers();
     FormCreate(this);
+    // The title-bar controls are designed in the active colours; TitleActive
+    // follows the activation from the first display on.
+    ApplyTitleColors(true);
+    TitleActive = false;
 }
 
 TMainForm::~TMainForm()
@@ -285,11 +346,11 @@ void TMainForm::SetupTitleBarContent()
     search->setFocusPolicy(Qt::ClickFocus);
     search->setToolTip(QStringLiteral("検索文字列を入力して、Enterキーを押下で検索します"));
     QImage searchIcon(14, 14, QImage::Format_ARGB32);
-    searchIcon.fill(Qt::white);
+    searchIcon.fill(Qt::transparent);
     {
         QPainter p(&searchIcon);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(QColor(0x60, 0x60, 0x60), 1.6));
+        p.setPen(QPen(Qt::white, 1.6));
         p.drawEllipse(QRectF(1.5, 1.5, 8, 8));
         p.drawLine(QPointF(8.5, 8.5), QPointF(12.5, 12.5));
     }
@@ -332,6 +393,9 @@ void TMainForm::SetupControls()
     };
     for (const ButtonRow& row : buttons) {
         row.button->SetCaption(QString::fromUtf16(row.caption));
+        const QImage glyph = CommandGlyph(row.button->objectName(), 0x505050);
+        if (!glyph.isNull() && row.button != m_ui->DispUpBtn && row.button != m_ui->DispDownBtn)
+            row.button->SetBitmap(glyph);
         row.button->setFont(pixelFont(QStringLiteral("メイリオ"), 12));
         row.button->SetLayout(bb2Top);
     }
