@@ -193,7 +193,8 @@ void TWarehousingForm::SetupInputs()
         panel->setAutoFillBackground(true);
         setWidgetColor(panel, QPalette::Window, clWhite);
     }
-    Panel1->setFrameShape(QFrame::Panel);
+    Panel1->setFrameShape(QFrame::Box);
+    setWidgetColor(Panel1, QPalette::WindowText, clGray);
     Shape1->setFrameShape(QFrame::HLine);
     setWidgetColor(Shape1, QPalette::WindowText, clSilver);
     PhotoImage->setAlignment(Qt::AlignCenter);

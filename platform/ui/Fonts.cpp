@@ -17,6 +17,8 @@ void installFontSubstitutions()
         {u"MS Mincho", "IPAMincho"},
         {u"ＭＳ ゴシック", "IPAGothic"},
         {u"ＭＳ 明朝", "IPAMincho"},
+        {u"ＭＳ Ｐ明朝", "IPAPMincho"},
+        {u"MS PMincho", "IPAPMincho"},
         {u"Arial", "Liberation Sans"},
         {u"Segoe UI", "DejaVu Sans"},
     };
