@@ -506,6 +506,7 @@ void TMainForm::BuildMenus()
     }
 
     auto* popup = new QMenu(this);
+    PopupMenu = popup;
     popup->setObjectName(QStringLiteral("PopupMenu"));
     const std::pair<const char*, const char16_t*> popupItems[] = {
         {"LookStocPopupMenu", u"在庫参照(&R)"},   {"WarehousingPopupMenu", u"入庫(&W)"},
@@ -568,6 +569,7 @@ void TMainForm::ConnectHandlers()
     connect(m_ui->SortStockBtn, &QPushButton::clicked, this, [this] { SortStockBtnClick(); });
     if (auto* about = findChild<QAction*>(QStringLiteral("AboutMRVFreewareEdititonMenu")))
         connect(about, &QAction::triggered, this, [this] { VerInfBtnClick(); });
+    ConnectCommands();
 }
 
 void TMainForm::FormCreate(QObject*)
@@ -648,7 +650,7 @@ void TMainForm::LoadDataSets()
         const DataLoadResult result = GetDataLoadResult(set);
         if (result == DataLoadResult::FolderMissing) {
             MsgBoxError(u"データフォルダ[%s]が存在しません。\nデータの読込みと保存は行えません。",
-                        GetExeDir() + QStringLiteral("DATA"));
+                        GetExeDir() + QStringLiteral("/DATA"));
             return;
         }
         if (result == DataLoadResult::Unreadable)
@@ -807,9 +809,20 @@ void TMainForm::FormClose(QObject*, TCloseAction& action)
 }
 
 // Changes that no saving command has written yet (stocktaking marks above
-// all) are written when the window closes. A data set that could not be read
-// at start is never written, and was reported then.
+// all) are written when the window closes.
 bool TMainForm::SaveAllAtClose()
+{
+    const QStringList failed = SaveDataSets();
+    if (failed.isEmpty())
+        return true;
+    return MsgBoxYesNo(u"データファイル[%s]の保存に失敗しました。\n保存せずに終了してもよろしいですか",
+                       failed.join(QStringLiteral("、"))) == 0;
+}
+
+// The four data sets in their saving order. A data set that could not be read
+// at start is never written (it was reported then), so that the empty store
+// shown in its place does not overwrite it.
+QStringList TMainForm::SaveDataSets()
 {
     struct SetSave {
         DataSet set;
@@ -831,10 +844,7 @@ bool TMainForm::SaveAllAtClose()
         if (!s.save())
             failed << s.path;
     }
-    if (failed.isEmpty())
-        return true;
-    return MsgBoxYesNo(u"データファイル[%s]の保存に失敗しました。\n保存せずに終了してもよろしいですか",
-                       failed.join(QStringLiteral("、"))) == 0;
+    return failed;
 }
 
 // ================================================================ the stock list

@@ -16,6 +16,7 @@
 #include "platform/ui/StyledForm.h"
 
 class QLabel;
+class QMenu;
 class QTimer;
 class QWidget;
 struct TColorMap;
@@ -103,12 +104,47 @@ public:
     void SortStockBtnClick();
     void VerInfBtnClick();
 
+    // ----- commands (MainFrmCommands.cpp)
+    void LookStocBtnClick();
+    void StockGridDblClick(QObject* sender);
+    void WarehousingBtnClick();
+    void ChangeStockBtnClick();
+    void DeleteStockBtnClick();
+    void ShipmentBtnClick();
+    void ShipmentCancelBtnClick();
+    void SaveBtnClick();
+    void EndSysBtnClick();
+    void CloseMenuClick();
+    void StockGridClick(QObject* sender);
+    void StockGridKeyDown(QObject* sender, int& key, TShiftState shift);
+    void FormKeyDown(QObject* sender, int& key, TShiftState shift);
+    void StockGridCopyMenuClick();
+    void CSVMenuClick();
+    void HelpBtnClick();
+    void HalvaneMenuClick();
+    void MRVFreewareEditionMenuClick();
+    void AutoFitColumns();
+    // Print and PDF (actions StockListPrintMenu and StockListPDFMenu) are
+    // handled with the stock list report.
+
+    // The text lines of the CSV export (without line ends).
+    QStringList StockCsvLines();
+    // Saves the four data sets and reports the ones that could not be written.
+    void SaveAll();
+    // The cell under the mouse pointer (-1, -1 when it is outside the grid).
+    void PointerCell(int& col, int& row) const;
+    QMenu* popupMenu() const { return PopupMenu; }
+
     // The two stocktaking mark pictures (0 empty, 1 set).
     static QImage StocktakingImage(int index);
 
 private:
     void LoadDataSets();
     bool SaveAllAtClose();
+    // Saves the data sets that were read at start; answers the paths that
+    // could not be written.
+    QStringList SaveDataSets();
+    void ConnectCommands();
     void ApplyTitleColors(bool active);
     int GridColOfKind(int kind) const;
     int ColumnKind(int col) const;
@@ -133,6 +169,7 @@ private:
     bool TitleActive = false;
     bool m_appActivationHooked = false;
     int m_gridFontSize = 9;
+    QMenu* PopupMenu = nullptr;
 };
 
 // Set once by the program entry; valid for the whole run.

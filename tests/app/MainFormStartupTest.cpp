@@ -203,7 +203,7 @@ TEST_F(MainFormTest, UnreadableDataSetIsReportedAndNeverOverwritten)
 TEST_F(MainFormTest, MissingDataFolderIsReported)
 {
     ASSERT_TRUE(QDir(programDir.path() + QStringLiteral("/DATA")).removeRecursively());
-    boxes->expectError(QStringLiteral("データフォルダ[%1DATA]が存在しません。\nデータの読込みと保存は行えません。")
+    boxes->expectError(QStringLiteral("データフォルダ[%1/DATA]が存在しません。\nデータの読込みと保存は行えません。")
                            .arg(GetExeDir()));
     start();
     EXPECT_TRUE(grid()->isHidden());
