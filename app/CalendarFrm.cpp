@@ -10,6 +10,7 @@
 #include <QCalendarWidget>
 #include <QDate>
 #include <QLineEdit>
+#include <QLocale>
 
 TCalendarForm* CalendarForm = nullptr;
 
@@ -25,6 +26,8 @@ TCalendarForm::TCalendarForm(QWidget* parent) : StyledForm(parent), m_ui(std::ma
     font.setPixelSize(12);
     clientArea()->setFont(font);
     m_ui->MonthCalendar->setGridVisible(true);
+    m_ui->MonthCalendar->setLocale(QLocale(QLocale::Japanese, QLocale::Japan));
+    m_ui->MonthCalendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     m_ui->OKBtn->SetCaption(QStringLiteral("OK"));
     m_ui->CancelBtn->SetCaption(QStringLiteral("ｷｬﾝｾﾙ"));
     setButtonModalResult(m_ui->CancelBtn, mrCancel);

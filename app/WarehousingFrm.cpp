@@ -31,6 +31,18 @@ TWarehousingForm* WarehousingForm = nullptr;
 
 namespace {
 
+// A picture name chosen without extension takes the chosen filter's one;
+// an unknown filter gives an empty path (the command then ends quietly).
+QString withExtensionOfFilter(const QString& path, int filterIndex)
+{
+    if (!QFileInfo(path).suffix().isEmpty())
+        return path;
+    static const char* const extensions[] = {".jpg", ".png", ".bmp"};
+    if (filterIndex < 1 || filterIndex > 3)
+        return QString();
+    return path + QLatin1String(extensions[filterIndex - 1]);
+}
+
 constexpr TColor SkyBlue = 0xF0CAA6;
 constexpr TColor MemoReadOnlyColor = 0xEBEBEB;
 constexpr TColor MemoEnterColor = 0xAAFFFF;
@@ -193,7 +205,8 @@ void TWarehousingForm::SetupInputs()
         panel->setAutoFillBackground(true);
         setWidgetColor(panel, QPalette::Window, clWhite);
     }
-    Panel1->setFrameShape(QFrame::Panel);
+    Panel1->setFrameShape(QFrame::Box);
+    setWidgetColor(Panel1, QPalette::WindowText, clGray);
     Shape1->setFrameShape(QFrame::HLine);
     setWidgetColor(Shape1, QPalette::WindowText, clSilver);
     PhotoImage->setAlignment(Qt::AlignCenter);
@@ -1311,9 +1324,10 @@ void TWarehousingForm::GrpSaveFileMenuClick()
     FileDialogRequest request;
     request.filter = QStringLiteral("JPEG イメージファイル (*.jpg)|*.jpg|PNGイメージファイル  (*.png)|*.png|"
                                     "ビットマップ (*.bmp)|*.bmp");
-    // The first filter's extension goes to a name chosen without one.
-    request.defaultExt = QStringLiteral(".jpg");
-    const QString path = fileDialogs().saveFileName(this, request);
+    const QString chosen = fileDialogs().saveFileName(this, request);
+    if (chosen.isEmpty())
+        return;
+    const QString path = withExtensionOfFilter(chosen, fileDialogs().lastFilterIndex());
     if (path.isEmpty())
         return;
     const QString suffix = QFileInfo(path).suffix();

@@ -5,6 +5,7 @@
 #include "app/ChangeRowSetFrm.h"
 #include "app/ImageFrm.h"
 #include "app/MainFrm.h"
+#include "app/QuorviApplication.h"
 #include "app/StockedTogetherFrm.h"
 #include "app/VersionInf.h"
 #include "app/WarehousingFrm.h"
@@ -13,44 +14,9 @@
 #include "data/QuorviDef.h"
 #include "platform/ui/Fonts.h"
 
-#include <QApplication>
-
 #include <exception>
 #include <memory>
 #include <vector>
-
-namespace {
-
-// Shows what escapes an event handler in the program's message box; the
-// program keeps running.
-class QuorviApplication : public QApplication {
-public:
-    using QApplication::QApplication;
-
-    bool notify(QObject* receiver, QEvent* event) override
-    {
-        try {
-            return QApplication::notify(receiver, event);
-        } catch (...) {
-            ShowException(std::current_exception());
-        }
-        return false;
-    }
-
-    static void ShowException(std::exception_ptr error)
-    {
-        QString text;
-        try {
-            std::rethrow_exception(error);
-        } catch (const std::exception& e) {
-            text = QString::fromLocal8Bit(e.what());
-        } catch (...) {
-        }
-        MsgBoxError(u"%s", text);
-    }
-};
-
-} // namespace
 
 int main(int argc, char** argv)
 {

@@ -13,6 +13,20 @@ SystemFileDialogs& systemDialogs()
     return dialogs;
 }
 
+// The 1-based position of the chosen filter among the dialog's filters.
+int chosenFilterIndex(const QFileDialog& dialog, const QString& qtFilters)
+{
+    const int position = qtFilters.split(QStringLiteral(";;")).indexOf(dialog.selectedNameFilter());
+    return position < 0 ? 1 : position + 1;
+}
+
+void selectInitialFilter(QFileDialog& dialog, const QString& qtFilters, int filterIndex)
+{
+    const QStringList filters = qtFilters.split(QStringLiteral(";;"));
+    if (filterIndex >= 1 && filterIndex <= filters.size())
+        dialog.selectNameFilter(filters[filterIndex - 1]);
+}
+
 } // namespace
 
 FileDialogProvider& fileDialogs()
@@ -52,20 +66,33 @@ QString SystemFileDialogs::saveFileName(QWidget* parent, const FileDialogRequest
         start = start.isEmpty() ? request.fileName : start + u'/' + request.fileName;
     // The dialog adds the default extension itself, so that its overwrite
     // question is asked about the name that will be written.
-    QFileDialog dialog(parent, request.title, start, qtFileFilter(request.filter));
+    const QString filters = qtFileFilter(request.filter);
+    QFileDialog dialog(parent, request.title, start, filters);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
+    selectInitialFilter(dialog, filters, request.filterIndex);
     QString suffix = request.defaultExt;
     if (suffix.startsWith(u'.'))
         suffix.remove(0, 1);
     dialog.setDefaultSuffix(suffix);
+    m_lastFilterIndex = 0;
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
+    m_lastFilterIndex = chosenFilterIndex(dialog, filters);
     return withDefaultExtension(dialog.selectedFiles().constFirst(), request.defaultExt);
 }
 
 QString SystemFileDialogs::openFileName(QWidget* parent, const FileDialogRequest& request)
 {
-    return QFileDialog::getOpenFileName(parent, request.title, request.initialDir, qtFileFilter(request.filter));
+    const QString filters = qtFileFilter(request.filter);
+    QFileDialog dialog(parent, request.title, request.initialDir, filters);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    selectInitialFilter(dialog, filters, request.filterIndex);
+    m_lastFilterIndex = 0;
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    m_lastFilterIndex = chosenFilterIndex(dialog, filters);
+    return dialog.selectedFiles().constFirst();
 }
 
 ScriptedFileDialogs::ScriptedFileDialogs() : m_previous(currentProvider)
@@ -87,11 +114,13 @@ QString ScriptedFileDialogs::next(bool save, const FileDialogRequest& request)
         m_failures << message;
         if (onFailure)
             onFailure(message);
+        m_lastFilterIndex = 0;
         return QString();
     }
-    const QString answer = m_expected.front().answer;
+    const Expected expected = m_expected.front();
     m_expected.pop_front();
-    return answer;
+    m_lastFilterIndex = expected.answer.isEmpty() ? 0 : expected.filterIndex;
+    return expected.answer;
 }
 
 QString ScriptedFileDialogs::saveFileName(QWidget*, const FileDialogRequest& request)

@@ -16,6 +16,7 @@ struct FileDialogRequest {
     QString fileName;
     QString filter;
     QString defaultExt; // ".csv" or "csv"; added when the chosen name has no extension
+    int filterIndex = 1; // 1-based filter shown first
 };
 
 // Asks the user for files. The default shows the system's file dialogs; tests
@@ -26,6 +27,11 @@ public:
     // The chosen path, or an empty text when the user cancelled.
     virtual QString saveFileName(QWidget* parent, const FileDialogRequest& request) = 0;
     virtual QString openFileName(QWidget* parent, const FileDialogRequest& request) = 0;
+    // The 1-based filter that was chosen in the last dialog; 0 after a cancel.
+    int lastFilterIndex() const { return m_lastFilterIndex; }
+
+protected:
+    int m_lastFilterIndex = 0;
 };
 
 FileDialogProvider& fileDialogs();
@@ -51,8 +57,8 @@ public:
     ScriptedFileDialogs();
     ~ScriptedFileDialogs() override;
 
-    void expectSave(const QString& answer) { m_expected.push_back({true, answer}); }
-    void expectOpen(const QString& answer) { m_expected.push_back({false, answer}); }
+    void expectSave(const QString& answer, int filterIndex = 1) { m_expected.push_back({true, answer, filterIndex}); }
+    void expectOpen(const QString& answer, int filterIndex = 1) { m_expected.push_back({false, answer, filterIndex}); }
 
     QString saveFileName(QWidget* parent, const FileDialogRequest& request) override;
     QString openFileName(QWidget* parent, const FileDialogRequest& request) override;
@@ -65,7 +71,7 @@ public:
 
 private:
     QString next(bool save, const FileDialogRequest& request);
-    struct Expected { bool save; QString answer; };
+    struct Expected { bool save; QString answer; int filterIndex; };
     std::deque<Expected> m_expected;
     std::deque<FileDialogRequest> m_requests;
     QStringList m_failures;

@@ -247,3 +247,17 @@ TEST_F(DialogsTest, VersionBoxShowsTheVersionAndOpensItsLinks)
     EXPECT_EQ(opened, (QStringList{HalvaneHomePageURL, MirevoSupportPageURL}));
     EXPECT_TRUE(MirevoSupportPageURL.endsWith(QStringLiteral("/mirevo/")));
 }
+
+TEST_F(DialogsTest, SortButtonOpensTheDialogAndCancelKeepsTheKeys)
+{
+    SortKeys = {4, 0, 0};
+    SaveSortKeys();
+    start();
+    dialogs->expect(QStringLiteral("ChangeRowSetForm"), [](StyledForm& f) {
+        choose(f, 0, QStringLiteral("品番"));
+        QTest::keyClick(&f, Qt::Key_Escape);
+    });
+    QTest::mouseClick(part<QWidget>("SortStockBtn"), Qt::LeftButton);
+    EXPECT_EQ(SortKeys, (std::array<int32_t, 3>{4, 0, 0}));
+    EXPECT_EQ(storedSortKeys(), (std::array<int32_t, 3>{4, 0, 0}));
+}

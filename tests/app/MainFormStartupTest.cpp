@@ -1,11 +1,14 @@
 #include "MainFormFixture.h"
 
 #include "controls/ComboBox2.h"
+#include "app/QuorviApplication.h"
 #include "controls/TBaseEdit.h"
 
 #include <QFile>
 #include <QLabel>
 #include <QTimer>
+
+#include <stdexcept>
 
 namespace {
 
@@ -241,4 +244,12 @@ TEST_F(MainFormTest, MenuActionsCarryTheirKeys)
         ASSERT_NE(action, nullptr) << c.name;
         EXPECT_EQ(action->shortcut(), c.key) << c.name;
     }
+}
+
+TEST_F(MainFormTest, EscapedExceptionsShowTheirText)
+{
+    boxes->expectError(QStringLiteral("書き込めません"));
+    QuorviApplication::ShowException(std::make_exception_ptr(std::runtime_error("書き込めません")));
+    boxes->expectError(QString());
+    QuorviApplication::ShowException(std::make_exception_ptr(42));
 }

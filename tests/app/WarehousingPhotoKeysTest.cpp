@@ -172,14 +172,16 @@ TEST_F(RecordDialogPhotoTest, SaveAsWritesTheFormatTheExtensionNames)
 {
     TWarehousingForm& f = *form;
     intake(pngPath);
-    struct Case { QString chosen; QString written; const char* format; };
+    struct Case { QString chosen; int filterIndex; QString written; const char* format; };
     const Case cases[] = {
-        {programDir.path() + QStringLiteral("/out.BMP"), programDir.path() + QStringLiteral("/out.BMP"), "BMP"},
-        {programDir.path() + QStringLiteral("/plain"), programDir.path() + QStringLiteral("/plain.jpg"), "JPEG"},
-        {programDir.path() + QStringLiteral("/copy.png"), programDir.path() + QStringLiteral("/copy.png"), "PNG"},
+        {programDir.path() + QStringLiteral("/out.BMP"), 1, programDir.path() + QStringLiteral("/out.BMP"), "BMP"},
+        {programDir.path() + QStringLiteral("/plain"), 1, programDir.path() + QStringLiteral("/plain.jpg"), "JPEG"},
+        {programDir.path() + QStringLiteral("/plain2"), 2, programDir.path() + QStringLiteral("/plain2.png"), "PNG"},
+        {programDir.path() + QStringLiteral("/plain3"), 3, programDir.path() + QStringLiteral("/plain3.bmp"), "BMP"},
+        {programDir.path() + QStringLiteral("/copy.png"), 3, programDir.path() + QStringLiteral("/copy.png"), "PNG"},
     };
     for (const Case& c : cases) {
-        dialogs.expectSave(c.chosen);
+        dialogs.expectSave(c.chosen, c.filterIndex);
         boxes->expectInfo(QStringLiteral("画像のファイルへの保存が完了しました"));
         f.GrpSaveFileMenu->trigger();
         QImage read;

@@ -3,6 +3,7 @@
 #include "RecordDialogSupport.h"
 
 #include <QImage>
+#include <QTest>
 
 namespace {
 
@@ -234,4 +235,32 @@ TEST_F(RecordDialogTest, FailedPhotoWriteStoresNothing)
     EXPECT_TRUE(added.empty());
     EXPECT_TRUE(StockData.Records.empty());
     EXPECT_EQ(StockData.ConsecutiveNumber, 0);
+}
+
+TEST_F(RecordDialogTest, TypingRunsTheRulesAndPassingThroughKeepsATypedTax)
+{
+    runner->expect(QStringLiteral("WarehousingForm"), [&](StyledForm&) {
+        TWarehousingForm& f = *form;
+        f.ConsecutiveNumberEdit->setFocus();
+        f.ConsecutiveNumberEdit->selectAll();
+        QTest::keyClicks(f.ConsecutiveNumberEdit, QStringLiteral("7"));
+        f.StockingFeeEdit->setFocus();
+        EXPECT_EQ(f.ConsecutiveNumberEdit->Text(), QStringLiteral("0007"));
+
+        QTest::keyClicks(f.StockingFeeEdit, QStringLiteral("1059"));
+        EXPECT_EQ(f.StockingTaxEdit->Text(), QStringLiteral("105"));
+        EXPECT_EQ(f.CostEdit->Text(), QStringLiteral("1,164"));
+        f.StockingTaxEdit->setFocus();
+        EXPECT_EQ(f.StockingFeeEdit->Text(), QStringLiteral("1,059"));
+        f.StockingTaxEdit->selectAll();
+        QTest::keyClicks(f.StockingTaxEdit, QStringLiteral("200"));
+        f.StockingFeeEdit->setFocus(); // entering shows "1059"
+        f.NoteEdit->setFocus();        // leaving shows "1,059"
+        EXPECT_EQ(f.StockingTaxEdit->Text(), QStringLiteral("200"));
+        EXPECT_EQ(f.CostEdit->Text(), QStringLiteral("1,259"));
+        EXPECT_EQ(f.StockMoneyEdit->Text(), QStringLiteral("1,259"));
+        f.CancelBtn->click();
+    });
+    std::vector<StockRecord> added;
+    form->ReceiveNew(added);
 }

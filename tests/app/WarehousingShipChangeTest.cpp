@@ -304,3 +304,22 @@ TEST_F(RecordDialogTest, DayStepsCrossMonthsAndYears)
         EXPECT_EQ(f.StockingDayEdit->Text(), QString::fromUtf8(c.to)) << c.from;
     }
 }
+
+TEST_F(RecordDialogTest, FirstEscapeOnlyClosesTheCandidateList)
+{
+    AddInputHistory(QStringLiteral("TradeNameEdit"), QStringLiteral("りんご"));
+    runner->expect(QStringLiteral("WarehousingForm"), [&](StyledForm&) {
+        TWarehousingForm& f = *form;
+        f.TradeNameEdit->setFocus();
+        f.TradeNameEdit->StartSearch(true);
+        f.TradeNameEdit->DoSearchTimer();
+        ASSERT_TRUE(f.TradeNameEdit->ListShowing());
+        QTest::keyClick(f.TradeNameEdit, Qt::Key_Escape);
+        EXPECT_FALSE(f.TradeNameEdit->ListShowing());
+        EXPECT_EQ(f.modalResult(), mrNone);
+        QTest::keyClick(f.TradeNameEdit, Qt::Key_Escape);
+        EXPECT_EQ(f.modalResult(), mrCancel);
+    });
+    std::vector<StockRecord> added;
+    form->ReceiveNew(added);
+}
