@@ -327,6 +327,39 @@ TEST_F(StockListPdf, RowsCarryTheirTextsAndStepSixtyUnitsDownThePage)
     EXPECT_NEAR(topOf(2, itemNumber(10)), row0, 0.05);
 }
 
+// Text wrapped by the report's measure must fit the PDF's font too: the PDF
+// library draws nothing of a line that is too wide for its box.
+TEST_F(StockListPdf, WrappedTextsAppearWholeInThePdf)
+{
+    fillList(1);
+    StockData.Records[0].Description =
+        QStringLiteral("説明文は欄の幅で折り返されます\r\nABCDEFGHIJKLMNOPQRSTU");
+    grid.SetCellStr(2, 3, QStringLiteral("とても長い商品名の折り返し確認用です"));
+    grid.SetCellStr(2, 5, FormatAmount(1234567));
+    TStockListQRListForm measure(&owner, &grid);
+    measure.WLabel->setFont(measure.StockQuickRep.Font.toQFont());
+    QStringList expected;
+    for (const QString& line : StockData.Records[0].Description.split(QStringLiteral("\r\n"))) {
+        QStringList wrapped;
+        measure.WrapText(wrapped, line, 107);
+        expected += wrapped;
+    }
+    QStringList name;
+    measure.WrapText(name, grid.GetCellStr(2, 3), 109);
+    expected += name;
+    expected << QStringLiteral("1,234,56");
+    ASSERT_EQ(expected.size(), 7); // four memo lines (as many as its box holds), two name lines
+
+    const QString file = temp.file(QStringLiteral("wrapped.pdf"));
+    ScriptedFileDialogs dialogs;
+    dialogs.expectSave(file);
+    ASSERT_TRUE(SaveStockListPDF(&owner, &grid, dialogs));
+    QString text = pdfText(file);
+    text.remove(QRegularExpression(QStringLiteral("\\s")));
+    for (const QString& line : expected)
+        EXPECT_TRUE(text.contains(QString(line).remove(QLatin1Char(' ')))) << line.toStdString();
+}
+
 TEST_F(StockListPdf, HiddenListAndUnknownItemsPrintNoStoredData)
 {
     fillList(3);
