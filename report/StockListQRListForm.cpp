@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <limits>
+#include <memory>
 
 #include "controls/TBaseEdit.h"
 #include "controls/XnsGrid.h"
