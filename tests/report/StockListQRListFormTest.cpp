@@ -1,0 +1,445 @@
+// The stock list report form and its print and PDF commands, driven from a
+// main grid filled the way the main window fills it.
+#include "report/StockListQRListForm.h"
+
+#include "controls/TBaseEdit.h"
+#include "controls/XnsGrid.h"
+#include "data/QuorviDef.h"
+#include "platform/sys/Clock.h"
+#include "platform/sys/ProgramFolder.h"
+#include "platform/ui/FileDialogs.h"
+#include "platform/ui/MessageBoxResponder.h"
+#include "tests/report/PdfTools.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPrintPreviewDialog>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString itemNumber(int i) { return QStringLiteral("S-%1").arg(i, 4, 10, QLatin1Char('0')); }
+
+// A program folder with PHOTO/, the stock store and a main grid of n items.
+class StockListReport : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(programDir.isValid());
+        setProgramFolderOverride(QFile::encodeName(programDir.path()).toStdString());
+        ASSERT_TRUE(QDir(programDir.path()).mkdir(QStringLiteral("PHOTO")));
+        setClockOverride([] { return LocalTime{2026, 3, 7, 10, 0, 0, 0}; });
+        StockData = StockStore();
+        grid.SetColCount(15);
+        grid.SetFixedRows(2);
+        grid.SetRowCount(3);
+        grid.hide();
+    }
+    void TearDown() override
+    {
+        StockData = StockStore();
+        setClockOverride({});
+        setProgramFolderOverride("");
+    }
+
+    QString photoPath(const QString& name) const { return programDir.path() + QStringLiteral("/PHOTO/") + name; }
+
+    void writePhoto(const QString& name, QSize size, const char* format)
+    {
+        QImage photo(size, QImage::Format_RGB32);
+        photo.fill(QColor(200, 30, 30));
+        ASSERT_TRUE(photo.save(photoPath(name), format));
+    }
+
+    // Row i of the list: item S-000i with a two-line description and a photo
+    // whose kind cycles through JPEG, PNG, bitmap, upper-case .JPG and none.
+    void fillList(int n, bool withPhotos = true)
+    {
+        grid.SetRowCount(2 + std::max(n, 1));
+        for (int i = 0; i < n; ++i) {
+            StockRecord record;
+            record.ItemNumber = itemNumber(i);
+            record.TradeName = QStringLiteral("商品%1").arg(i);
+            record.Description = QStringLiteral("説明%1\r\n二行目").arg(i);
+            static const char* const kinds[][2] = {{"jpg", "JPEG"}, {"png", "PNG"}, {"bmp", "BMP"}, {"JPG", "JPEG"}};
+            if (withPhotos && i % 5 < 4) {
+                record.Photo = itemNumber(i) + QLatin1Char('.') + QLatin1String(kinds[i % 5][0]);
+                writePhoto(record.Photo, QSize(64, 48), kinds[i % 5][1]);
+            }
+            StockData.Records.push_back(record);
+            setRow(2 + i, record.ItemNumber, record.TradeName, 1000 + i);
+        }
+        if (n > 0)
+            grid.show();
+    }
+
+    void setRow(int row, const QString& item, const QString& name, int fee)
+    {
+        grid.SetCellStr(row, 2, item);
+        grid.SetCellStr(row, 3, name);
+        grid.SetCellStr(row, 4, QStringLiteral("1"));
+        grid.SetCellStr(row, 5, FormatAmount(fee));
+        grid.SetCellStr(row, 6, FormatAmount(fee / 10));
+        grid.SetCellStr(row, 8, FormatAmount(fee + fee / 10));
+        grid.SetCellStr(row, 9, FormatAmount(fee + fee / 10));
+        grid.SetCellStr(row, 10, QStringLiteral("2026/01/15"));
+        grid.SetCellStr(row, 11, FormatAmount(-250));
+    }
+
+    QTemporaryDir programDir;
+    ScopedTempFolder temp;
+    QWidget owner;
+    XnsGrid grid;
+};
+
+// ---------------------------------------------------------------- columns and layout
+
+TEST_F(StockListReport, BuildsFifteenColumnsFittedToTheBand)
+{
+    TStockListQRListForm form(&owner, &grid);
+    const QStringList headers{QStringLiteral("写真"),   QStringLiteral("品番"),     QStringLiteral("商品名"),
+                              QStringLiteral("商品説明"), QStringLiteral("数"),       QStringLiteral("仕入"),
+                              QStringLiteral("仕入税"),  QStringLiteral("経費"),     QStringLiteral("原価"),
+                              QStringLiteral("在庫金額"), QStringLiteral("仕入日"),   QStringLiteral("販売価格"),
+                              QStringLiteral("振込金額"), QStringLiteral("販売日"),   QStringLiteral("粗利")};
+    const std::vector<int> kinds{17, 0, 1, 2, 3, 6, 7, 8, 10, 11, 12, 13, 14, 15, 16};
+    const std::vector<int> widths{54, 91, 117, 109, 29, 59, 59, 59, 59, 64, 73, 54, 59, 73, 59};
+    ASSERT_EQ(form.Columns.size(), 15u);
+    EXPECT_EQ(form.FitMode, 1);
+    bool print = true;
+    form.StockQuickRepBeforePrint(form.StockQuickRep, print);
+    for (size_t i = 0; i < 15; ++i) {
+        EXPECT_EQ(form.Columns[i].Header, headers[int(i)]) << i;
+        EXPECT_EQ(form.Columns[i].Kind, kinds[i]) << i;
+        EXPECT_EQ(form.Columns[i].PrintWidth, widths[i]) << i;
+    }
+    // The photo cell and the controls' order on the bands.
+    auto* photo = dynamic_cast<TQRImage*>(form.DetailControls[0]);
+    ASSERT_NE(photo, nullptr);
+    EXPECT_EQ(QRect(photo->Left, photo->Top, photo->Width, photo->Height), QRect(3, 2, 50, 56));
+    EXPECT_NE(dynamic_cast<TQRMemo*>(form.DetailControls[3]), nullptr);
+    EXPECT_EQ(form.DetailBand->controls()[1], form.DetailControls[0]);
+    EXPECT_EQ(form.ColumnHeaderBand->controlCount(), 30);
+    auto* amount = dynamic_cast<TQRLabel*>(form.DetailControls[5]);
+    ASSERT_NE(amount, nullptr);
+    EXPECT_EQ(amount->Alignment, TQRAlignment::taRightJustify);
+    EXPECT_EQ(amount->Width, 51);
+    EXPECT_EQ(dynamic_cast<TQRLabel*>(form.DetailControls[10])->Alignment, TQRAlignment::taLeftJustify);
+    EXPECT_EQ(form.HeaderLabel->Caption, QStringLiteral("2026/3/7"));
+    form.StockQuickRepAfterPrint(form.StockQuickRep);
+    EXPECT_EQ(form.DetailBand->controlCount(), 0);
+    EXPECT_EQ(form.DetailControls[0], nullptr);
+}
+
+TEST_F(StockListReport, FitsColumnWidthsByMode)
+{
+    struct Case { int fitMode; std::vector<int> widths; int band; std::vector<int> expected; };
+    const Case cases[] = {
+        {1, {60, 100, 120}, 200, {42, 71, 85}},
+        {1, {60, 100, 40}, 200, {60, 100, 40}},
+        {1, {60, 100, 41}, 200, {59, 99, 40}},
+        {2, {30, 50, 20}, 200, {60, 100, 40}},
+        {0, {60, 100, 120}, 200, {60, 100, 120}},
+    };
+    for (const Case& c : cases) {
+        TStockListQRListForm form(&owner, &grid);
+        form.FitMode = c.fitMode;
+        form.Columns.clear();
+        for (int w : c.widths)
+            form.Columns.push_back({true, 0, 2, QString(), QString(), w, 0});
+        form.ColumnHeaderBand->Width = c.band;
+        bool print = true;
+        form.StockQuickRepBeforePrint(form.StockQuickRep, print);
+        for (size_t i = 0; i < c.widths.size(); ++i)
+            EXPECT_EQ(form.Columns[i].PrintWidth, c.expected[i]) << "mode " << c.fitMode << " column " << i;
+        form.StockQuickRepAfterPrint(form.StockQuickRep);
+    }
+}
+
+// ---------------------------------------------------------------- cell texts
+
+TEST_F(StockListReport, WrapTextBreaksBetweenAnyTwoCharacters)
+{
+    TStockListQRListForm form(&owner, &grid);
+    form.WLabel->setFont(form.StockQuickRep.Font.toQFont());
+    const int full = form.WLabel->fontMetrics().horizontalAdvance(QStringLiteral("在"));
+    ASSERT_EQ(full, 12); // the report font measures as the PDF's font does
+    struct Case { QString text; int width; QStringList lines; };
+    const Case cases[] = {
+        {QStringLiteral("在庫一覧"), 3 * full + 1, {QStringLiteral("在庫一"), QStringLiteral("覧")}},
+        {QStringLiteral("在庫"), 3 * full + 1, {QStringLiteral("在庫")}},
+        {QString(), 50, {}},
+        {QStringLiteral("1,234,567"), 51, {QStringLiteral("1,234,56"), QStringLiteral("7")}},
+        {QStringLiteral("在庫一覧表です"), 2 * full + 1, {QStringLiteral("在庫"), QStringLiteral("一覧"), QStringLiteral("表で"), QStringLiteral("す")}},
+        // Narrower than one character: one character a line, nothing lost.
+        {QStringLiteral("在庫一"), 5, {QStringLiteral("在"), QStringLiteral("庫"), QStringLiteral("一")}},
+    };
+    for (const Case& c : cases) {
+        QStringList lines{QStringLiteral("stale")};
+        form.WrapText(lines, c.text, c.width);
+        EXPECT_EQ(lines, c.lines) << c.text.toStdString() << " in " << c.width;
+    }
+}
+
+TEST(StockListCellNumber, ReadsTheGridsAmountTexts)
+{
+    struct Case { const char16_t* text; QString printed; };
+    const Case cases[] = {
+        {u"1,234", QStringLiteral("1,234")},
+        {u"-1,234", QStringLiteral("-1,234")},
+        {u"-", QStringLiteral("0")},
+        {u"", QString()},
+        {u"12-3", QString()},
+        {u"12a", QString()},
+        {u"１２", QString()},
+        {u"123456789012345678901234567890123", QString()},
+        {u"2,147,483,647", QStringLiteral("2,147,483,647")},
+        {u"99,999,999,999", QString()}, // beyond 32 bits: empty, not a clipped amount
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatAmount(StockListCellNumber(QString::fromUtf16(c.text))), c.printed)
+            << QString::fromUtf16(c.text).toStdString();
+}
+
+// ---------------------------------------------------------------- photo cells
+
+TEST(StockListPhotoPlacement, CentresSmallSidesAndSqueezesLargeOnes)
+{
+    EXPECT_EQ(StockListPhotoPlacement(QSize(20, 20), QSize(50, 56)), QRect(15, 18, 19, 19));
+    EXPECT_EQ(StockListPhotoPlacement(QSize(200, 100), QSize(50, 56)), QRect(0, 0, 49, 55));
+    EXPECT_EQ(StockListPhotoPlacement(QSize(20, 300), QSize(50, 56)), QRect(15, 0, 19, 55));
+}
+
+TEST_F(StockListReport, PhotoCellsReadByExtensionOrStayWhite)
+{
+    writePhoto(QStringLiteral("a.JPG"), QSize(20, 20), "JPEG");
+    writePhoto(QStringLiteral("b.png"), QSize(200, 100), "PNG");
+    writePhoto(QStringLiteral("c.bmp"), QSize(20, 20), "BMP");
+    writePhoto(QStringLiteral("d.gif.jpg"), QSize(20, 20), "PNG"); // a PNG under a JPEG name
+    writePhoto(QStringLiteral("e.tif"), QSize(20, 20), "PNG");
+    struct Case { const char* name; bool drawn; QPoint inside; };
+    const Case cases[] = {
+        {"a.JPG", true, QPoint(20, 25)}, {"b.png", true, QPoint(1, 1)}, {"c.bmp", true, QPoint(20, 25)},
+        {"d.gif.jpg", false, {}},       {"e.tif", false, {}},        {"missing.jpg", false, {}},
+    };
+    for (const Case& c : cases) {
+        const QImage cell = StockListPhotoCell(photoPath(QLatin1String(c.name)), 50, 56);
+        ASSERT_EQ(cell.size(), QSize(50, 56)) << c.name;
+        const bool red = c.drawn && qRed(cell.pixel(c.inside)) > 150 && qGreen(cell.pixel(c.inside)) < 100;
+        EXPECT_EQ(red, c.drawn) << c.name;
+        if (QLatin1String(c.name) == QLatin1String("a.JPG")) {
+            EXPECT_EQ(cell.pixel(14, 25), qRgb(255, 255, 255)); // left of the centred photo
+            EXPECT_EQ(cell.pixel(34, 25), qRgb(255, 255, 255)); // one short of its right edge
+        }
+        if (!c.drawn) {
+            EXPECT_EQ(cell.pixel(25, 28), qRgb(255, 255, 255)) << c.name;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- the PDF command
+
+struct PdfRun {
+    QString file;
+    QString text;       // all pages, separated by form feeds
+    QStringList pages;  // text of each page
+    QByteArray bytes;
+};
+
+class StockListPdf : public StockListReport {
+protected:
+    PdfRun exportList(int n)
+    {
+        fillList(n);
+        PdfRun run;
+        run.file = temp.file(QStringLiteral("在庫一覧.pdf"));
+        ScriptedFileDialogs dialogs;
+        ScriptedMessageBoxResponder messages;
+        dialogs.expectSave(temp.file(QStringLiteral("在庫一覧")));
+        EXPECT_TRUE(SaveStockListPDF(&owner, &grid, dialogs));
+        EXPECT_TRUE(dialogs.allAnswered());
+        EXPECT_EQ(dialogs.requests().front().filter, QStringLiteral("PDFファイル|*.pdf"));
+        EXPECT_TRUE(messages.shown().isEmpty());
+        EXPECT_EQ(StockListQRListForm, nullptr); // the command's form is gone
+        EXPECT_TRUE(owner.findChildren<TStockListQRListForm*>().isEmpty());
+        run.text = pdfText(run.file);
+        run.pages = run.text.split(QLatin1Char('\f'));
+        run.bytes = readFileBytes(run.file);
+        return run;
+    }
+
+    void checkList(int n)
+    {
+        const PdfRun run = exportList(n);
+        const int pages = std::max(1, (n + 9) / 10);
+        ASSERT_EQ(pdfPageCount(run.file), pages);
+        EXPECT_EQ(pdfPageSize(run.file, pages), QStringLiteral("841.89 x 595.276"));
+        EXPECT_FALSE(run.bytes.contains("/FlateDecode"));
+        for (int p = 1; p <= pages; ++p) {
+            const QString& text = run.pages[p - 1];
+            EXPECT_TRUE(text.contains(QStringLiteral("在庫一覧表"))) << p;
+            EXPECT_TRUE(text.contains(QStringLiteral("2026/3/7"))) << p;
+            for (const char16_t* header : {u"写真", u"品番", u"商品説明", u"在庫金額", u"販売日", u"粗利"})
+                EXPECT_TRUE(text.contains(QString::fromUtf16(header))) << p;
+            EXPECT_TRUE(text.contains(QStringLiteral("(%1/%2)").arg(p).arg(pages))) << p;
+            EXPECT_EQ(text.count(QStringLiteral("S-")), std::min(10, n - 10 * (p - 1))) << p;
+            for (int i = 10 * (p - 1); i < std::min(n, 10 * p); ++i)
+                EXPECT_EQ(text.count(itemNumber(i)), 1) << itemNumber(i).toStdString() << " page " << p;
+        }
+        EXPECT_FALSE(run.text.contains(QStringLiteral("/0)")));
+        EXPECT_EQ(run.text.count(QStringLiteral("S-")), n);
+        // One picture per row (white where there is no photo), a frame per
+        // column in the header and in every row.
+        const QString images = runPdfTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), run.file});
+        EXPECT_EQ(images.count(QStringLiteral(" jpeg ")), n);
+        EXPECT_EQ(run.bytes.count(" re\n"), 15 * (pages + n));
+        EXPECT_EQ(sbfFileCount(temp.path()), 0);
+    }
+};
+
+TEST_F(StockListPdf, EmptyListGivesOnePageOfHeaders) { checkList(0); }
+TEST_F(StockListPdf, OneRow) { checkList(1); }
+TEST_F(StockListPdf, TenRowsFillOnePageExactly) { checkList(10); }
+TEST_F(StockListPdf, ElevenRowsStartASecondPage) { checkList(11); }
+TEST_F(StockListPdf, TheStoresLimitOf751Items) { checkList(751); }
+
+TEST_F(StockListPdf, RowsCarryTheirTextsAndStepSixtyUnitsDownThePage)
+{
+    const PdfRun run = exportList(11);
+    const QString& first = run.pages[0];
+    for (const char16_t* text : {u"商品3", u"説明3", u"二行目", u"1,003", u"2026/01/15", u"-250"})
+        EXPECT_TRUE(first.contains(QString::fromUtf16(text))) << QString::fromUtf16(text).toStdString();
+    auto topOf = [&](int page, const QString& word) {
+        const QString boxes = runPdfTool(QStringLiteral("pdftotext"),
+                                         {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page),
+                                          QStringLiteral("-l"), QString::number(page), run.file, QStringLiteral("-")})
+                                  .replace(QChar(0x2011), QLatin1Char('-'));
+        const auto m = QRegularExpression(QStringLiteral("yMin=\"([0-9.]+)\"[^>]*>%1<").arg(word)).match(boxes);
+        return m.hasMatch() ? m.captured(1).toDouble() : -1.0;
+    };
+    const double row0 = topOf(1, itemNumber(0));
+    EXPECT_GT(row0, 105 * 0.7497);
+    EXPECT_LT(row0, 165 * 0.7497);
+    EXPECT_NEAR(topOf(1, itemNumber(9)) - row0, 9 * 60 * 0.74972, 0.05);
+    EXPECT_NEAR(topOf(2, itemNumber(10)), row0, 0.05);
+}
+
+// Text wrapped by the report's measure must fit the PDF's font too: the PDF
+// library draws nothing of a line that is too wide for its box.
+TEST_F(StockListPdf, WrappedTextsAppearWholeInThePdf)
+{
+    fillList(1);
+    StockData.Records[0].Description =
+        QStringLiteral("説明文は欄の幅で折り返されます\r\nABCDEFGHIJKLMNOPQRSTU");
+    grid.SetCellStr(2, 3, QStringLiteral("とても長い商品名の折り返し確認用です"));
+    grid.SetCellStr(2, 5, FormatAmount(1234567));
+    TStockListQRListForm measure(&owner, &grid);
+    measure.WLabel->setFont(measure.StockQuickRep.Font.toQFont());
+    QStringList expected;
+    for (const QString& line : StockData.Records[0].Description.split(QStringLiteral("\r\n"))) {
+        QStringList wrapped;
+        measure.WrapText(wrapped, line, 107);
+        expected += wrapped;
+    }
+    QStringList name;
+    measure.WrapText(name, grid.GetCellStr(2, 3), 109);
+    expected += name;
+    expected << QStringLiteral("1,234,56");
+    ASSERT_EQ(expected.size(), 7); // four memo lines (as many as its box holds), two name lines
+
+    const QString file = temp.file(QStringLiteral("wrapped.pdf"));
+    ScriptedFileDialogs dialogs;
+    dialogs.expectSave(file);
+    ASSERT_TRUE(SaveStockListPDF(&owner, &grid, dialogs));
+    QString text = pdfText(file);
+    text.remove(QRegularExpression(QStringLiteral("\\s")));
+    for (const QString& line : expected)
+        EXPECT_TRUE(text.contains(QString(line).remove(QLatin1Char(' ')))) << line.toStdString();
+}
+
+TEST_F(StockListPdf, HiddenListAndUnknownItemsPrintNoStoredData)
+{
+    fillList(3);
+    grid.hide(); // the main window hides the list when nothing matches
+    const QString hidden = temp.file(QStringLiteral("hidden.pdf"));
+    ScriptedFileDialogs dialogs;
+    dialogs.expectSave(hidden);
+    ASSERT_TRUE(SaveStockListPDF(&owner, &grid, dialogs));
+    EXPECT_FALSE(pdfText(hidden).contains(QStringLiteral("S-")));
+    EXPECT_TRUE(pdfText(hidden).contains(QStringLiteral("(1/1)")));
+
+    grid.show();
+    setRow(2, QStringLiteral("X-9999"), QStringLiteral("行方不明"), 5);
+    const QString unknown = temp.file(QStringLiteral("unknown.pdf"));
+    dialogs.expectSave(unknown);
+    ASSERT_TRUE(SaveStockListPDF(&owner, &grid, dialogs));
+    const QString text = pdfText(unknown);
+    EXPECT_TRUE(text.contains(QStringLiteral("X-9999")));
+    EXPECT_TRUE(text.contains(QStringLiteral("行方不明")));
+    EXPECT_FALSE(text.contains(QStringLiteral("説明0")));
+    EXPECT_EQ(runPdfTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), unknown}).count(QStringLiteral(" jpeg ")), 3);
+}
+
+TEST_F(StockListPdf, CancelledDialogWritesNothingAndKeepsTheFormWithItsOwner)
+{
+    fillList(2);
+    ScriptedFileDialogs dialogs;
+    ScriptedMessageBoxResponder messages;
+    dialogs.expectSave(QString());
+    EXPECT_FALSE(SaveStockListPDF(&owner, &grid, dialogs));
+    EXPECT_TRUE(dialogs.allAnswered());
+    EXPECT_TRUE(messages.shown().isEmpty());
+    EXPECT_TRUE(QDir(temp.file(QString())).entryList(QDir::Files).isEmpty());
+    const auto forms = owner.findChildren<TStockListQRListForm*>();
+    ASSERT_EQ(forms.size(), 1);
+    EXPECT_EQ(StockListQRListForm, forms.front());
+    EXPECT_FALSE(forms.front()->isVisible());
+    delete forms.front();
+    EXPECT_EQ(StockListQRListForm, nullptr);
+}
+
+TEST_F(StockListPdf, UnwritableFileIsNotReported)
+{
+    fillList(1);
+    ScriptedFileDialogs dialogs;
+    ScriptedMessageBoxResponder messages;
+    const QString file = temp.file(QStringLiteral("no/such/folder/list.pdf"));
+    dialogs.expectSave(file);
+    EXPECT_FALSE(SaveStockListPDF(&owner, &grid, dialogs));
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_TRUE(messages.shown().isEmpty());
+    EXPECT_TRUE(owner.findChildren<TStockListQRListForm*>().isEmpty());
+}
+
+// ---------------------------------------------------------------- the print command
+
+TEST_F(StockListReport, PrintShowsThePreviewOfTheCountedPagesAndEnds)
+{
+    fillList(11);
+    int previews = 0;
+    TQuickRep::setPreviewHook([&](TQuickRep& report, QPrintPreviewDialog& dialog) {
+        ++previews;
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Mirevo Freeware Edition(在庫一覧表)"));
+        EXPECT_EQ(dialog.size(), QSize(1200, 800));
+        ASSERT_EQ(report.QRPrinter().PageCount(), 2);
+        ASSERT_NE(StockListQRListForm, nullptr);
+        EXPECT_EQ(StockListQRListForm->PageCount, 2);
+        EXPECT_EQ(StockListQRListForm->parentWidget(), &owner);
+        // The footer of the first page shows the total.
+        bool footer = false;
+        for (const auto& item : report.QRPrinter().Pages().front().Items)
+            if (auto* label = dynamic_cast<const TQRLabel*>(item.get()))
+                footer = footer || label->Caption == QStringLiteral("(1/2)");
+        EXPECT_TRUE(footer);
+    });
+    PrintStockList(&owner, &grid);
+    TQuickRep::setPreviewHook({});
+    EXPECT_EQ(previews, 1);
+    EXPECT_EQ(StockListQRListForm, nullptr);
+    EXPECT_TRUE(owner.findChildren<TStockListQRListForm*>().isEmpty());
+}
+
+} // namespace
