@@ -13,6 +13,7 @@
 #include "controls/nsMsgFrm.h"
 #include "data/QuorviDef.h"
 #include "platform/ui/Fonts.h"
+#include "report/StockListQRListForm.h"
 
 #include <exception>
 #include <memory>
@@ -34,7 +35,7 @@ int main(int argc, char** argv)
         forms.emplace_back(ImageForm = new TImageForm());
         forms.emplace_back(nsMsgForm = new TnsMsgForm());
         forms.emplace_back(StockedTogetherForm = new TStockedTogetherForm());
-        // ---- TStockListQRListForm (StockListQRListForm): add its creation line here
+        forms.emplace_back(StockListQRListForm = new TStockListQRListForm());
         forms.emplace_back(AboutBox = new TAboutBox());
         forms.emplace_back(WarehousingForm = new TWarehousingForm());
     } catch (...) {
