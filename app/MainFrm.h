@@ -170,6 +170,8 @@ private:
     bool m_appActivationHooked = false;
     int m_gridFontSize = 9;
     QMenu* PopupMenu = nullptr;
+    // Set by a left mouse press in the grid, taken by the click that follows.
+    bool m_gridMousePressed = false;
 };
 
 // Set once by the program entry; valid for the whole run.

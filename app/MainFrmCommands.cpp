@@ -108,6 +108,9 @@ void TMainForm::ConnectCommands()
 
     XnsGrid* grid = m_ui->StockGrid;
     grid->OnClick = [this](QObject* s) { StockGridClick(s); };
+    grid->OnMouseDown = [this](QObject*, TMouseButton button, TShiftState shift, int, int) {
+        m_gridMousePressed = button == mbLeft && !(shift & ssDouble);
+    };
     grid->OnDblClick = [this](QObject* s) { StockGridDblClick(s); };
     grid->OnKeyDown = [this](QObject* s, int& key, TShiftState shift) { StockGridKeyDown(s, key, shift); };
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -261,9 +264,15 @@ void TMainForm::CloseMenuClick()
 // ================================================================ the grid
 
 // A click on a stocktaking cell toggles the item's mark in the store; the
-// data files get it with the next saving (or at close).
+// data files get it with the next saving (or at close). The grid also reports
+// a click when its current row moves by key or by the program (browsing in
+// the record dialog); those never toggle a mark, wherever the pointer rests.
 void TMainForm::StockGridClick(QObject*)
 {
+    const bool byMouse = m_gridMousePressed;
+    m_gridMousePressed = false;
+    if (!byMouse)
+        return;
     int col = -1, row = -1;
     PointerCell(col, row);
     if (row < 2 || col < 0 || col != GridColOfKind(KindStocktaking))
@@ -350,6 +359,9 @@ void TMainForm::CSVMenuClick()
                     path);
     };
     QSaveFile file(path);
+    // Where no file can be made beside the target (a folder the user may not
+    // write to), the target itself is written, as long as it may be.
+    file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly)) {
         failed();
         return;

@@ -75,6 +75,18 @@ TEST_F(MainGridCommandsTest, ClickOnTheMarkColumnTogglesTheMarkInTheStoreOnly)
     // A click elsewhere only selects.
     QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, pointAt(Name, row));
     EXPECT_EQ(grid()->GetCellStr(row, Mark), QString());
+
+    // Moving the current row by key or from the record dialog toggles
+    // nothing, even with the pointer resting over a mark.
+    pointAt(Mark, row);
+    grid()->setFocus();
+    form->MoveSelection(-1);
+    QTest::keyClick(grid(), Qt::Key_Down);
+    EXPECT_EQ(grid()->Row(), row);
+    EXPECT_EQ(grid()->GetCellStr(row, Mark), QString());
+    EXPECT_EQ(grid()->GetCellStr(row - 1, Mark), QStringLiteral("1"));
+    ASSERT_TRUE(FindStock(r, QStringLiteral("A-0001")));
+    EXPECT_EQ(r.Stocktaking, 1);
 }
 
 TEST_F(MainGridCommandsTest, DoubleClickAndEnterOpenTheRecordExceptOverTheMarkColumn)
@@ -123,8 +135,24 @@ TEST_F(MainGridCommandsTest, AltF4IsSwallowedAndEndCloses)
     grid()->setFocus();
     press(Qt::Key_F4, Qt::AltModifier);
     EXPECT_TRUE(form->isVisible());
+    int key = VK_F4;
+    form->FormKeyDown(form.get(), key, ssAlt);
+    EXPECT_EQ(key, 0);
+    key = VK_F4;
+    form->FormKeyDown(form.get(), key, 0);
+    EXPECT_EQ(key, VK_F4);
     form->EndSysBtnClick();
     EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(MainGridCommandsTest, AltLetterOpensItsMenu)
+{
+    startActive();
+    press(Qt::Key_E, Qt::AltModifier);
+    QCoreApplication::processEvents(); // the accelerator is posted
+    auto* menu = part<QMenu>("StockMenu");
+    EXPECT_TRUE(menu->isVisible());
+    menu->hide();
 }
 
 TEST_F(MainGridCommandsTest, PopupMenuRunsTheCommands)
