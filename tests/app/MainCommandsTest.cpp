@@ -5,6 +5,7 @@
 #include "controls/ComboBox2.h"
 
 #include <QFile>
+#include <QTimer>
 
 using namespace commands_test;
 
@@ -255,4 +256,23 @@ TEST_F(MainCommandsTest, ViewOpensTheSelectedItem)
     });
     press(Qt::Key_F2);
     EXPECT_TRUE(dialogs->allStepsUsed());
+}
+
+// The command with the real modal run: the dialog's own loop ends when its
+// キャンセル is clicked, and the command returns without a new row.
+TEST_F(MainCommandsTest, ReceiveRunsTheDialogInItsOwnEventLoop)
+{
+    start();
+    EventLoopModalRunner real;
+    setModalRunner(&real);
+    bool wasModal = false;
+    QTimer::singleShot(0, record.get(), [&] {
+        wasModal = record->isShownModal();
+        record->CancelBtn->click();
+    });
+    form->WarehousingBtnClick();
+    setModalRunner(dialogs.get());
+    EXPECT_TRUE(wasModal);
+    EXPECT_FALSE(record->isVisible());
+    EXPECT_TRUE(grid()->isHidden());
 }
