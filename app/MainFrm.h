@@ -124,8 +124,9 @@ public:
     void HalvaneMenuClick();
     void MRVFreewareEditionMenuClick();
     void AutoFitColumns();
-    // Print and PDF (actions StockListPrintMenu and StockListPDFMenu) are
-    // handled with the stock list report.
+    // Print and PDF, shared by the actions StockListPrintMenu and
+    // StockListPDFMenu: the sender decides.
+    void StockListPrintMenuClick(QObject* sender);
 
     // The text lines of the CSV export (without line ends).
     QStringList StockCsvLines();

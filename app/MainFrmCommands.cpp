@@ -15,6 +15,7 @@
 #include "platform/text/Cp932.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/ShellOpen.h"
+#include "report/StockListQRListForm.h"
 
 #include <QAction>
 #include <QCursor>
@@ -58,7 +59,10 @@ void TMainForm::ConnectCommands()
     };
     onAction("SaveMenu", [this] { SaveBtnClick(); });
     onAction("CSVMenu", [this] { CSVMenuClick(); });
-    // StockListPrintMenu and StockListPDFMenu: connected with the stock list report.
+    for (const char* name : {"StockListPrintMenu", "StockListPDFMenu"}) {
+        if (QAction* action = actionNamed(this, name))
+            connect(action, &QAction::triggered, this, [this, action] { StockListPrintMenuClick(action); });
+    }
     onAction("EndMenu", [this] { EndSysBtnClick(); });
     onAction("LookStocMainMenu", [this] { LookStocBtnClick(); });
     onAction("WarehousingMainMenu", [this] { WarehousingBtnClick(); });
@@ -398,4 +402,13 @@ void TMainForm::HalvaneMenuClick()
 void TMainForm::MRVFreewareEditionMenuClick()
 {
     shellOpen(MirevoSupportPage);
+}
+
+void TMainForm::StockListPrintMenuClick(QObject* sender)
+{
+    const QString name = sender ? sender->objectName() : QString();
+    if (name == QLatin1String("StockListPrintMenu"))
+        PrintStockList(this, m_ui->StockGrid);
+    else if (name == QLatin1String("StockListPDFMenu"))
+        SaveStockListPDF(this, m_ui->StockGrid);
 }

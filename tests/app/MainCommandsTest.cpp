@@ -3,6 +3,8 @@
 #include "MainCommandsSupport.h"
 
 #include "controls/ComboBox2.h"
+#include "platform/report/QuickRep.h"
+#include "platform/ui/FileDialogs.h"
 
 #include <QFile>
 #include <QTimer>
@@ -275,4 +277,33 @@ TEST_F(MainCommandsTest, ReceiveRunsTheDialogInItsOwnEventLoop)
     EXPECT_TRUE(wasModal);
     EXPECT_FALSE(record->isVisible());
     EXPECT_TRUE(grid()->isHidden());
+}
+
+TEST_F(MainCommandsTest, PrintAndPdfCommandsReportTheListedItems)
+{
+    startActive();
+    dialogs->expect(QStringLiteral("WarehousingForm"), [&](StyledForm&) { receiveOne(*record, *boxes); });
+    press(Qt::Key_F3);
+    ASSERT_TRUE(dialogs->allStepsUsed());
+
+    int previews = 0;
+    TQuickRep::setPreviewHook([&](TQuickRep& report, QPrintPreviewDialog&) {
+        ++previews;
+        EXPECT_EQ(report.QRPrinter().PageCount(), 1);
+    });
+    trigger("StockListPrintMenu");
+    TQuickRep::setPreviewHook({});
+    EXPECT_EQ(previews, 1);
+
+    ScriptedFileDialogs files;
+    const QString pdf = programDir.path() + QStringLiteral("/list.pdf");
+    files.expectSave(QString());
+    trigger("StockListPDFMenu");
+    EXPECT_FALSE(QFile::exists(pdf));
+    files.expectSave(pdf);
+    trigger("StockListPDFMenu");
+    EXPECT_TRUE(files.allAnswered());
+    QFile written(pdf);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.read(5) == "%PDF-");
 }
