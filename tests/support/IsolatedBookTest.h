@@ -29,8 +29,9 @@ protected:
         setSettingsFolderOverride(settingsDir.path());
         setProgramFolderOverride(QFile::encodeName(programDir.path()).toStdString());
         ASSERT_TRUE(QDir(programDir.path()).mkdir(QStringLiteral("DATA")));
-        if (options.photoFolder)
+        if (options.photoFolder) {
             ASSERT_TRUE(QDir(programDir.path()).mkdir(QStringLiteral("PHOTO")));
+        }
         if (options.fixedClock)
             setClockOverride([this] { return now; });
         resetStores();
