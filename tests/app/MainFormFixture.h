@@ -3,32 +3,18 @@
 // A main window on its own program folder (DATA/ and PHOTO/), settings file
 // and clock (2024-03-15 10:00:00), with scripted message boxes and dialogs.
 
-#include <QDir>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
-
 #include <memory>
 
 #include "app/MainFrm.h"
-#include "data/QuorviDef.h"
-#include "platform/settings/RegistryIniFile.h"
-#include "platform/sys/Clock.h"
-#include "platform/sys/ProgramFolder.h"
 #include "platform/ui/MessageBoxResponder.h"
 #include "platform/ui/ModalRunner.h"
+#include "tests/support/IsolatedBookTest.h"
 
-class MainFormTest : public ::testing::Test {
+class MainFormTest : public IsolatedBookTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(settingsDir.isValid());
-        ASSERT_TRUE(programDir.isValid());
-        setSettingsFolderOverride(settingsDir.path());
-        setProgramFolderOverride(QFile::encodeName(programDir.path()).toStdString());
-        QDir(programDir.path()).mkdir(QStringLiteral("DATA"));
-        QDir(programDir.path()).mkdir(QStringLiteral("PHOTO"));
-        setClockOverride([this] { return now; });
-        resetStores();
+        isolateBook({});
         StartupDone = false;
         boxes = std::make_unique<ScriptedMessageBoxResponder>();
         boxes->onFailure = [](const QString& m) { ADD_FAILURE() << m.toStdString(); };
@@ -47,21 +33,8 @@ protected:
         EXPECT_TRUE(dialogs->allStepsUsed());
         dialogs.reset();
         boxes.reset();
-        resetStores();
         StartupDone = false;
-        setClockOverride({});
-        setProgramFolderOverride("");
-        setSettingsFolderOverride(QString());
-    }
-
-    static void resetStores()
-    {
-        StockData = StockStore();
-        SalesData.clear();
-        CostData.clear();
-        InputHistory.clear();
-        SortKeys = {0, 0, 0};
-        QuickSearchText.clear();
+        restoreBook();
     }
 
     static StockRecord stock(const QString& number, const QString& name, const QString& bought, int32_t cost = 1000)
@@ -124,9 +97,6 @@ protected:
         return cells;
     }
 
-    QTemporaryDir settingsDir;
-    QTemporaryDir programDir;
-    LocalTime now{2024, 3, 15, 10, 0, 0, 0};
     std::unique_ptr<ScriptedMessageBoxResponder> boxes;
     std::unique_ptr<ScriptedModalRunner> dialogs;
     std::unique_ptr<TMainForm> form;

@@ -1,37 +1,23 @@
 #pragma once
 
-#include <QDir>
 #include <QFileInfo>
-#include <QFile>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <memory>
 
 #include "app/StockedTogetherFrm.h"
 #include "app/WarehousingFrm.h"
-#include "data/QuorviDef.h"
-#include "platform/settings/RegistryIniFile.h"
-#include "platform/sys/Clock.h"
-#include "platform/sys/ProgramFolder.h"
 #include "platform/ui/MessageBoxResponder.h"
 #include "platform/ui/ModalRunner.h"
+#include "tests/support/IsolatedBookTest.h"
 
 // The record dialog and the several-units dialog on empty stores, with their
 // own settings, a program folder holding DATA/ and PHOTO/, the clock at
 // 2024-03-15 10:00, and scripted message boxes and modal runs.
-class RecordDialogTest : public ::testing::Test {
+class RecordDialogTest : public IsolatedBookTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(settingsDir.isValid());
-        ASSERT_TRUE(programDir.isValid());
-        setSettingsFolderOverride(settingsDir.path());
-        setProgramFolderOverride(QFile::encodeName(programDir.path()).toStdString());
-        ASSERT_TRUE(QDir(programDir.path()).mkdir(QStringLiteral("DATA")));
-        ASSERT_TRUE(QDir(programDir.path()).mkdir(QStringLiteral("PHOTO")));
-        setClockOverride([] { return LocalTime{2024, 3, 15, 10, 0, 0, 0}; });
-        resetStores();
+        isolateBook({});
         boxes = std::make_unique<ScriptedMessageBoxResponder>();
         boxes->onFailure = [](const QString& m) { ADD_FAILURE() << m.toStdString(); };
         runner = std::make_unique<ScriptedModalRunner>();
@@ -50,18 +36,7 @@ protected:
         together.reset();
         runner.reset();
         boxes.reset();
-        resetStores();
-        setClockOverride({});
-        setProgramFolderOverride("");
-        setSettingsFolderOverride(QString());
-    }
-
-    static void resetStores()
-    {
-        StockData = StockStore();
-        SalesData.clear();
-        CostData.clear();
-        InputHistory.clear();
+        restoreBook();
     }
 
     static StockRecord stock(const QString& number, int32_t fee, int32_t tax, int32_t cost,
@@ -91,10 +66,7 @@ protected:
     }
 
     QString photoPath(const QString& name) const { return programDir.path() + QStringLiteral("/PHOTO/") + name; }
-    QString dataPath(const QString& name) const { return programDir.path() + QStringLiteral("/DATA/") + name; }
 
-    QTemporaryDir settingsDir;
-    QTemporaryDir programDir;
     std::unique_ptr<ScriptedMessageBoxResponder> boxes;
     std::unique_ptr<ScriptedModalRunner> runner;
     std::unique_ptr<TStockedTogetherForm> together;

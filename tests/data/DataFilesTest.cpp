@@ -56,7 +56,7 @@ using DataFiles = DataTest;
 
 TEST_F(DataFiles, Paths)
 {
-    const QString base = programDir_.path() + QStringLiteral("/DATA/");
+    const QString base = programDir.path() + QStringLiteral("/DATA/");
     EXPECT_EQ(GetStockDataPath(true), base + QStringLiteral("STOCKD.DAT"));
     EXPECT_EQ(GetStockDataPath(false), base + QStringLiteral("STOCKD.CSV"));
     EXPECT_EQ(GetSalesDataPath(true), base + QStringLiteral("SALESD.DAT"));
@@ -462,7 +462,7 @@ TEST_F(DataFiles, AFolderThatRefusesNewFilesStillLoadsAndLosesNothing)
 
 TEST_F(DataFiles, AMissingDataFolderIsReportedNotCreated)
 {
-    ASSERT_TRUE(QDir(programDir_.path()).rmdir(QStringLiteral("DATA")));
+    ASSERT_TRUE(QDir(programDir.path()).rmdir(QStringLiteral("DATA")));
     EXPECT_FALSE(LoadStockData());
     EXPECT_EQ(GetDataLoadResult(DataSet::Stock), DataLoadResult::FolderMissing);
     EXPECT_FALSE(LoadInputHistory());
@@ -470,7 +470,7 @@ TEST_F(DataFiles, AMissingDataFolderIsReportedNotCreated)
     AddStock(stock(QStringLiteral("A-0001")));
     EXPECT_FALSE(SaveStockData());
     EXPECT_FALSE(SaveInputHistory());
-    EXPECT_FALSE(QFileInfo::exists(programDir_.path() + QStringLiteral("/DATA")));
+    EXPECT_FALSE(QFileInfo::exists(programDir.path() + QStringLiteral("/DATA")));
 }
 
 TEST_F(DataFiles, CopyFileInverted)

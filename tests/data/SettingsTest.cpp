@@ -174,7 +174,7 @@ TEST(SettingsRoutines, VersionText)
 
 TEST_F(Settings, ExeDirHasNoTrailingSlash)
 {
-    EXPECT_EQ(GetExeDir(), programDir_.path());
+    EXPECT_EQ(GetExeDir(), programDir.path());
     setProgramFolderOverride("/");
     EXPECT_EQ(GetExeDir(), QStringLiteral("/"));
 }
