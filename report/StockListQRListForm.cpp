@@ -5,6 +5,8 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QPainter>
+#include <QSet>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
 #include <charconv>
@@ -165,6 +167,15 @@ QImage StockListPhotoCell(const QString& path, int width, int height)
     painter.drawImage(box.topLeft(), photo);
     painter.end();
     return cell;
+}
+
+std::vector<QImage> StockListPhotoCells(const QStringList& paths, int width, int height)
+{
+    // Each cell is made from its own path alone, so the decoding may run off
+    // the UI thread: it touches no widget and nothing shared.
+    const QList<QImage> cells = QtConcurrent::blockingMapped<QList<QImage>>(
+        paths, [width, height](const QString& path) { return StockListPhotoCell(path, width, height); });
+    return std::vector<QImage>(cells.begin(), cells.end());
 }
 
 // ---------------------------------------------------------------- the form
@@ -332,6 +343,7 @@ void TStockListQRListForm::StockQuickRepBeforePrint(TQuickRep& sender, bool&)
             offset = (band - printed) / 2;
     }
     createColumnControls(offset);
+    decodeListedPhotos();
 }
 
 void TStockListQRListForm::fitColumnWidths(int band)
@@ -455,18 +467,63 @@ void TStockListQRListForm::fillDetailCell(const ReportColumn& column, TQRPrintab
     }
 }
 
-QImage TStockListQRListForm::photoCell(const QString& photoName, int width, int height)
+// The file of a photo, empty when there is none to draw.
+QString TStockListQRListForm::photoPath(const QString& photoName) const
 {
     if (photoName.isEmpty())
-        return whiteCell(width, height);
+        return QString();
     const QString path = GetExeDir() + QStringLiteral("/PHOTO/") + photoName;
-    if (!QFileInfo::exists(path))
+    return QFileInfo::exists(path) ? path : QString();
+}
+
+QString TStockListQRListForm::photoCellKey(const QString& path, int width, int height)
+{
+    return QStringLiteral("%1x%2:").arg(width).arg(height) + path;
+}
+
+QImage TStockListQRListForm::photoCell(const QString& photoName, int width, int height)
+{
+    const QString path = photoPath(photoName);
+    if (path.isEmpty())
         return whiteCell(width, height);
-    const QString key = QStringLiteral("%1x%2:").arg(width).arg(height) + path;
+    const QString key = photoCellKey(path, width, height);
     auto it = PhotoCells.find(key);
     if (it == PhotoCells.end())
         it = PhotoCells.emplace(key, StockListPhotoCell(path, width, height)).first;
     return it->second;
+}
+
+// Decoding the photos one row at a time would keep one core busy for seconds
+// on a full book, so the listed rows' photos are decoded together before the
+// rows are laid out; the rows then find their cells made.
+void TStockListQRListForm::decodeListedPhotos()
+{
+    const TQRImage* image = nullptr;
+    const int count = std::min<int>(int(Columns.size()), MaxColumns);
+    for (int i = 0; i < count && !image; ++i)
+        if (Columns[size_t(i)].Kind == kPhotoKind)
+            image = dynamic_cast<const TQRImage*>(DetailControls[size_t(i)]);
+    if (!image || !Grid || image->Width <= 0 || image->Height <= 0)
+        return;
+    const int itemColumn = gridColumnOfKind(kItemNumberKind);
+    auto decoded = [&](const QString& path) {
+        return PhotoCells.count(photoCellKey(path, image->Width, image->Height)) > 0;
+    };
+    QSet<QString> listed;
+    QStringList paths;
+    for (int row = FirstRow; row <= LastRow; ++row) {
+        StockRecord record;
+        if (!FindStock(record, Grid->GetCellStr(row, itemColumn)))
+            continue;
+        const QString path = photoPath(record.GetColumnText(kPhotoKind));
+        if (path.isEmpty() || listed.contains(path) || decoded(path))
+            continue;
+        listed.insert(path);
+        paths << path;
+    }
+    const std::vector<QImage> cells = StockListPhotoCells(paths, image->Width, image->Height);
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        PhotoCells.emplace(photoCellKey(paths[i], image->Width, image->Height), cells[size_t(i)]);
 }
 
 void TStockListQRListForm::captureBand(TQRBand* band, int pageIndex, int row)

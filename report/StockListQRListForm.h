@@ -96,7 +96,10 @@ private:
     void createColumnControls(int offset);
     void fillDetailCell(const ReportColumn& column, TQRPrintable* control, const StockRecord& record);
     QString wrappedCaption(const QString& text, int width);
+    QString photoPath(const QString& photoName) const;
+    static QString photoCellKey(const QString& path, int width, int height);
     QImage photoCell(const QString& photoName, int width, int height);
+    void decodeListedPhotos();
     void captureBand(TQRBand* band, int pageIndex, int row);
     int textWidth(const QString& text) const;
 
@@ -135,3 +138,8 @@ QRect StockListPhotoPlacement(QSize photoSize, QSize cellSize);
 // bitmap, JPEG or PNG by its extension); all white when the file is missing,
 // of another type or unreadable.
 QImage StockListPhotoCell(const QString& path, int width, int height);
+
+// The pictures of photo cells of one size, one for each path in order, as
+// StockListPhotoCell makes them; the files are decoded side by side on the
+// global thread pool and the call returns when all are done.
+std::vector<QImage> StockListPhotoCells(const QStringList& paths, int width, int height);

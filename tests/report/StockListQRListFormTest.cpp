@@ -240,6 +240,54 @@ TEST_F(StockListReport, PhotoCellsReadByExtensionOrStayWhite)
     }
 }
 
+TEST_F(StockListReport, PhotoCellsDecodedTogetherMatchOneByOne)
+{
+    writePhoto(QStringLiteral("a.jpg"), QSize(300, 200), "JPEG");
+    writePhoto(QStringLiteral("b.png"), QSize(20, 20), "PNG");
+    writePhoto(QStringLiteral("c.jpg"), QSize(20, 20), "PNG"); // unreadable as JPEG
+    const QStringList paths{photoPath(QStringLiteral("a.jpg")), photoPath(QStringLiteral("missing.jpg")),
+                            photoPath(QStringLiteral("b.png")), photoPath(QStringLiteral("c.jpg")),
+                            photoPath(QStringLiteral("a.jpg"))};
+    const std::vector<QImage> cells = StockListPhotoCells(paths, 50, 56);
+    ASSERT_EQ(cells.size(), size_t(paths.size()));
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        EXPECT_EQ(cells[size_t(i)], StockListPhotoCell(paths[i], 50, 56)) << i;
+    EXPECT_TRUE(StockListPhotoCells({}, 50, 56).empty());
+}
+
+// Every row's photo is decoded before the rows are laid out; each row still
+// gets its own photo's cell, whether it shares a file or has none.
+TEST_F(StockListReport, LaidOutRowsCarryTheirOwnPhotoCells)
+{
+    const int n = 23;
+    fillList(n);
+    for (int i = 0; i < n; ++i) {
+        StockRecord& record = StockData.Records[size_t(i)];
+        if (i % 7 == 6) {
+            record.Photo = StockData.Records[0].Photo; // shared with the first row
+        } else if (!record.Photo.isEmpty()) {
+            QImage photo(QSize(80 + i, 60), QImage::Format_RGB32);
+            photo.fill(QColor(10 * i, 255 - 10 * i, 40));
+            ASSERT_TRUE(photo.save(photoPath(record.Photo)));
+        }
+    }
+    TStockListQRListForm form(&owner, &grid);
+    form.StockQuickRep.Prepare();
+    std::vector<QImage> printed;
+    for (const auto& page : form.StockQuickRep.QRPrinter().Pages())
+        for (const auto& item : page.Items)
+            if (auto* image = dynamic_cast<const TQRImage*>(item.get()))
+                printed.push_back(image->Picture.graphic());
+    ASSERT_EQ(printed.size(), size_t(n));
+    for (int i = 0; i < n; ++i) {
+        const QString photo = StockData.Records[size_t(i)].Photo;
+        if (photo.isEmpty())
+            EXPECT_EQ(printed[size_t(i)].pixel(25, 28), qRgb(255, 255, 255)) << i;
+        else
+            EXPECT_EQ(printed[size_t(i)], StockListPhotoCell(photoPath(photo), 50, 56)) << i;
+    }
+}
+
 // ---------------------------------------------------------------- the PDF command
 
 struct PdfRun {
