@@ -31,6 +31,8 @@ TWarehousingForm* WarehousingForm = nullptr;
 
 namespace {
 
+using Widgets = std::initializer_list<QWidget*>;
+
 // A picture name chosen without extension takes the chosen filter's one;
 // an unknown filter gives an empty path (the command then ends quietly).
 QString withExtensionOfFilter(const QString& path, int filterIndex)
@@ -460,23 +462,15 @@ void TWarehousingForm::RefreshMainListRow()
 void TWarehousingForm::ShowRecord(const QString& itemNumber)
 {
     setCaption(QStringLiteral("在庫確認"));
-    for (QWidget* w : {static_cast<QWidget*>(SignPartEdit), static_cast<QWidget*>(ConsecutiveNumberEdit),
-                       static_cast<QWidget*>(BranchTurnEdit), static_cast<QWidget*>(TradeNameEdit),
-                       static_cast<QWidget*>(ProductsMemo), static_cast<QWidget*>(NoteEdit),
-                       static_cast<QWidget*>(StockingFeeEdit), static_cast<QWidget*>(StockingTaxEdit),
-                       static_cast<QWidget*>(ProcessCostEdit), static_cast<QWidget*>(CostEdit),
-                       static_cast<QWidget*>(StockMoneyEdit), static_cast<QWidget*>(StockingDayEdit),
-                       static_cast<QWidget*>(SellingPriceEdit), static_cast<QWidget*>(PaymentMoneyEdit),
-                       static_cast<QWidget*>(SalesDayEdit), static_cast<QWidget*>(GrossProfitEdit),
-                       static_cast<QWidget*>(ShipmentMoneyEdit)})
+    for (QWidget* w : Widgets{SignPartEdit, ConsecutiveNumberEdit, BranchTurnEdit, TradeNameEdit, ProductsMemo,
+                              NoteEdit, StockingFeeEdit, StockingTaxEdit, ProcessCostEdit, CostEdit,
+                              StockMoneyEdit, StockingDayEdit, SellingPriceEdit, PaymentMoneyEdit, SalesDayEdit,
+                              GrossProfitEdit, ShipmentMoneyEdit})
         SetControlReadOnly(w);
-    for (QWidget* w : {static_cast<QWidget*>(DateUpDown), static_cast<QWidget*>(SalesDayUpDown),
-                       static_cast<QWidget*>(PhotographIntakeBtn), static_cast<QWidget*>(PhotographPasteBtn),
-                       static_cast<QWidget*>(PhotographDeleteBtn), static_cast<QWidget*>(WarehousingManagementBtn),
-                       static_cast<QWidget*>(ShipmentManagementBtn), static_cast<QWidget*>(ChangeStockBtn),
-                       static_cast<QWidget*>(CompulsoryChgBtn), static_cast<QWidget*>(WarehousingNumBtn),
-                       static_cast<QWidget*>(F2_1_Label), static_cast<QWidget*>(F2_2_Label),
-                       static_cast<QWidget*>(F2_3_Label)})
+    for (QWidget* w : Widgets{DateUpDown, SalesDayUpDown, PhotographIntakeBtn, PhotographPasteBtn,
+                              PhotographDeleteBtn, WarehousingManagementBtn, ShipmentManagementBtn,
+                              ChangeStockBtn, CompulsoryChgBtn, WarehousingNumBtn, F2_1_Label, F2_2_Label,
+                              F2_3_Label})
         w->setVisible(false);
     for (QWidget* w : {PrevRefBtn, NextRefBtn, ChgStockBtn})
         w->setVisible(true);
@@ -491,11 +485,8 @@ void TWarehousingForm::ShowRecord(const QString& itemNumber)
 void TWarehousingForm::ReceiveNew(std::vector<StockRecord>& records)
 {
     setCaption(QStringLiteral("入庫処理"));
-    for (QWidget* w : {static_cast<QWidget*>(SalesDayUpDown), static_cast<QWidget*>(ShipmentManagementBtn),
-                       static_cast<QWidget*>(ChangeStockBtn), static_cast<QWidget*>(StockStatusLabel),
-                       static_cast<QWidget*>(ZSDispLabel), static_cast<QWidget*>(NextRefBtn),
-                       static_cast<QWidget*>(PrevRefBtn), static_cast<QWidget*>(ChgStockBtn),
-                       static_cast<QWidget*>(CompulsoryChgBtn)})
+    for (QWidget* w : Widgets{SalesDayUpDown, ShipmentManagementBtn, ChangeStockBtn, StockStatusLabel,
+                              ZSDispLabel, NextRefBtn, PrevRefBtn, ChgStockBtn, CompulsoryChgBtn})
         w->setVisible(false);
     if (ShipmentPanel->isVisibleTo(clientArea())) {
         ShipmentPanel->setVisible(false);
@@ -528,16 +519,12 @@ void TWarehousingForm::ChangeRecord(const QString& itemNumber)
     setCaption(QStringLiteral("在庫変更"));
     for (QWidget* w : Components())
         SetControlEditable(w, true);
-    for (QWidget* w : {static_cast<QWidget*>(SignPartEdit), static_cast<QWidget*>(ConsecutiveNumberEdit),
-                       static_cast<QWidget*>(BranchTurnEdit), static_cast<QWidget*>(SellingPriceEdit),
-                       static_cast<QWidget*>(PaymentMoneyEdit), static_cast<QWidget*>(SalesDayEdit),
-                       static_cast<QWidget*>(GrossProfitEdit), static_cast<QWidget*>(ShipmentMoneyEdit),
-                       static_cast<QWidget*>(StockMoneyEdit)})
+    for (QWidget* w : Widgets{SignPartEdit, ConsecutiveNumberEdit, BranchTurnEdit, SellingPriceEdit,
+                              PaymentMoneyEdit, SalesDayEdit, GrossProfitEdit, ShipmentMoneyEdit,
+                              StockMoneyEdit})
         SetControlReadOnly(w);
-    for (QWidget* w : {static_cast<QWidget*>(SalesDayUpDown), static_cast<QWidget*>(WarehousingManagementBtn),
-                       static_cast<QWidget*>(ShipmentManagementBtn), static_cast<QWidget*>(NextRefBtn),
-                       static_cast<QWidget*>(PrevRefBtn), static_cast<QWidget*>(ChgStockBtn),
-                       static_cast<QWidget*>(CompulsoryChgBtn), static_cast<QWidget*>(WarehousingNumBtn)})
+    for (QWidget* w : Widgets{SalesDayUpDown, WarehousingManagementBtn, ShipmentManagementBtn, NextRefBtn,
+                              PrevRefBtn, ChgStockBtn, CompulsoryChgBtn, WarehousingNumBtn})
         w->setVisible(false);
     ChangeStockBtn->setVisible(true);
     F2_1_Label->setVisible(true);
@@ -546,9 +533,7 @@ void TWarehousingForm::ChangeRecord(const QString& itemNumber)
     LoadRecord(itemNumber);
     SalesRecord sale;
     if (FindSales(itemNumber, sale)) {
-        for (QWidget* w : {static_cast<QWidget*>(StockingFeeEdit), static_cast<QWidget*>(StockingTaxEdit),
-                           static_cast<QWidget*>(ProcessCostEdit), static_cast<QWidget*>(CostEdit),
-                           static_cast<QWidget*>(StockingDayEdit)})
+        for (QWidget* w : Widgets{StockingFeeEdit, StockingTaxEdit, ProcessCostEdit, CostEdit, StockingDayEdit})
             SetControlReadOnly(w);
         DateUpDown->setVisible(false);
         CompulsoryChgBtn->setVisible(true);
@@ -572,21 +557,13 @@ bool TWarehousingForm::ShipRecord(const QString& itemNumber)
         return false;
     }
     setCaption(QStringLiteral("出庫処理"));
-    for (QWidget* w : {static_cast<QWidget*>(SignPartEdit), static_cast<QWidget*>(ConsecutiveNumberEdit),
-                       static_cast<QWidget*>(BranchTurnEdit), static_cast<QWidget*>(TradeNameEdit),
-                       static_cast<QWidget*>(ProductsMemo), static_cast<QWidget*>(NoteEdit),
-                       static_cast<QWidget*>(StockingFeeEdit), static_cast<QWidget*>(StockingTaxEdit),
-                       static_cast<QWidget*>(ProcessCostEdit), static_cast<QWidget*>(CostEdit),
-                       static_cast<QWidget*>(StockMoneyEdit), static_cast<QWidget*>(StockingDayEdit),
-                       static_cast<QWidget*>(ShipmentMoneyEdit)})
+    for (QWidget* w : Widgets{SignPartEdit, ConsecutiveNumberEdit, BranchTurnEdit, TradeNameEdit, ProductsMemo,
+                              NoteEdit, StockingFeeEdit, StockingTaxEdit, ProcessCostEdit, CostEdit,
+                              StockMoneyEdit, StockingDayEdit, ShipmentMoneyEdit})
         SetControlReadOnly(w);
-    for (QWidget* w : {static_cast<QWidget*>(DateUpDown), static_cast<QWidget*>(PhotographIntakeBtn),
-                       static_cast<QWidget*>(PhotographPasteBtn), static_cast<QWidget*>(PhotographDeleteBtn),
-                       static_cast<QWidget*>(WarehousingManagementBtn), static_cast<QWidget*>(ChangeStockBtn),
-                       static_cast<QWidget*>(NextRefBtn), static_cast<QWidget*>(PrevRefBtn),
-                       static_cast<QWidget*>(ChgStockBtn), static_cast<QWidget*>(CompulsoryChgBtn),
-                       static_cast<QWidget*>(WarehousingNumBtn), static_cast<QWidget*>(F2_1_Label),
-                       static_cast<QWidget*>(F2_2_Label), static_cast<QWidget*>(F2_3_Label)})
+    for (QWidget* w : Widgets{DateUpDown, PhotographIntakeBtn, PhotographPasteBtn, PhotographDeleteBtn,
+                              WarehousingManagementBtn, ChangeStockBtn, NextRefBtn, PrevRefBtn, ChgStockBtn,
+                              CompulsoryChgBtn, WarehousingNumBtn, F2_1_Label, F2_2_Label, F2_3_Label})
         w->setVisible(false);
     ShippedQuantity = 1;
     SalesDayEdit->SetText(todayText());
@@ -989,10 +966,8 @@ void TWarehousingForm::CompulsoryChgBtnClick()
 {
     if (MsgBoxYesNo(QStringLiteral("出庫済みの商品の仕入れ情報を変更する事は推奨しません、それでも変更しますか")) != 0)
         return;
-    for (QWidget* w : {static_cast<QWidget*>(StockingFeeEdit), static_cast<QWidget*>(StockingTaxEdit),
-                       static_cast<QWidget*>(ProcessCostEdit), static_cast<QWidget*>(CostEdit),
-                       static_cast<QWidget*>(StockingDayEdit), static_cast<QWidget*>(DateUpDown),
-                       static_cast<QWidget*>(GrossProfitEdit)})
+    for (QWidget* w : Widgets{StockingFeeEdit, StockingTaxEdit, ProcessCostEdit, CostEdit, StockingDayEdit,
+                              DateUpDown, GrossProfitEdit})
         SetControlEditable(w, false);
     F2_1_Label->setVisible(true);
     F2_2_Label->setVisible(false);
