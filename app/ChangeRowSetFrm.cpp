@@ -8,8 +8,10 @@
 #include "controls/Mrvcontroldef.h"
 #include "controls/Mrvwindowdef.h"
 #include "data/QuorviDef.h"
+#include "platform/ui/GdiCanvas.h"
 
 #include <QRadioButton>
+#include <algorithm>
 
 TChangeRowSetForm* ChangeRowSetForm = nullptr;
 
@@ -124,4 +126,48 @@ void TChangeRowSetForm::SettingBtnClick()
         Keys[2] = 0;
     }
     setModalResult(mrOk);
+}
+
+void TChangeRowSetForm::CBoxDrawItem(QObject* control, GdiCanvas& canvas, int index, const GdiRect& rect,
+                                     TOwnerDrawState)
+{
+    auto* box = qobject_cast<TComboBox2*>(control);
+    if (!box)
+        return;
+    canvas.FillRect(rect);
+    const QString text = box->itemText(index);
+    canvas.TextOut(rect.Left + 2, rect.Top, text.isEmpty() ? NoKeyChoice : text);
+}
+
+void TChangeRowSetForm::CBoxDropDown(QObject* sender)
+{
+    const std::array<TComboBox2*, 3> boxes{m_ui->CBox_0, m_ui->CBox_1, m_ui->CBox_2};
+    const auto own = std::find(boxes.begin(), boxes.end(), sender);
+    if (own == boxes.end())
+        return;
+    const size_t b = size_t(own - boxes.begin());
+    std::array<QString, 3> texts;
+    for (size_t c = 0; c < 3; ++c)
+        texts[c] = boxes[c]->Text();
+    // Key 1 always has a text; keys 2 and 3 count only once key 2 has one.
+    const bool laterKeysSet = !texts[1].isEmpty();
+    const auto clashes = [&](const QString& choice) {
+        for (size_t o = 0; o < 3; ++o)
+            if (o != b && (o == 0 || laterKeysSet) && choice == texts[o])
+                return true;
+        return false;
+    };
+
+    TComboBox2* box = *own;
+    const QString previous = texts[b];
+    box->clear();
+    int selected = -1;
+    for (const QString& choice : Choices) {
+        if (clashes(choice))
+            continue;
+        if (selected < 0 && choice == previous)
+            selected = box->count();
+        box->addItem(choice);
+    }
+    box->SetItemIndex(selected);
 }

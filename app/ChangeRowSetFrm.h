@@ -10,8 +10,10 @@
 #include <memory>
 #include <vector>
 
+#include "controls/ComboBox2.h"
+
 class QRadioButton;
-class TComboBox2;
+class GdiCanvas;
 
 namespace Ui {
 class TChangeRowSetForm;
@@ -36,6 +38,10 @@ public:
     void FormCreate(QObject* sender);
     void FormShow(QObject* sender);
     void SettingBtnClick();
+    // No box is bound to these two; the boxes draw and drop down through their
+    // own code. CBoxDrawItem paints on the canvas the box draws with.
+    void CBoxDrawItem(QObject* control, GdiCanvas& canvas, int index, const GdiRect& rect, TOwnerDrawState state);
+    void CBoxDropDown(QObject* sender);
 
 private:
     std::unique_ptr<Ui::TChangeRowSetForm> m_ui;

@@ -76,8 +76,8 @@ TStockedTogetherForm::TStockedTogetherForm(QWidget* parent) : StyledForm(parent)
     CancelBtn->SetCancel(true);
     CancelBtn->SetModalResult(mrCancel);
 
-    ProductsNumberEdit->OnChange = [this](QObject*) { UpdateRange(); };
-    StartBranchTurnEdit->OnChange = [this](QObject*) { UpdateRange(); };
+    ProductsNumberEdit->OnChange = [this](QObject* s) { ProductsNumberEditChange(s); };
+    StartBranchTurnEdit->OnChange = [this](QObject* s) { ProductsNumberEditChange(s); };
     ProductsNumberEdit->OnKeyDown = [this](QObject* s, int& k, TShiftState sh) { ProductsNumberEditKeyDown(s, k, sh); };
     StartBranchTurnEdit->OnKeyDown = [this](QObject* s, int& k, TShiftState sh) { ProductsNumberEditKeyDown(s, k, sh); };
     connect(MinBranchBtn, &QPushButton::clicked, this, [this] { MinBranchBtnClick(); });
@@ -158,6 +158,11 @@ void TStockedTogetherForm::ShowRefusal(const QString& text)
     StartGoodTrunLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     StartGoodTrunLabel->resize(RefusalLabelWidth, StartGoodTrunLabel->height());
     StartGoodTrunLabel->setText(text);
+}
+
+void TStockedTogetherForm::ProductsNumberEditChange(QObject*)
+{
+    UpdateRange();
 }
 
 void TStockedTogetherForm::UpdateRange()

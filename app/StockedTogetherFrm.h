@@ -36,6 +36,7 @@ private:
     void FormCreate();
     void FormShow();
     void FormClose();
+    void ProductsNumberEditChange(QObject* sender);
     void ProductsNumberEditKeyDown(QObject* sender, int& key, TShiftState shift);
     void MinBranchBtnClick();
     void WarehousingManagementBtnClick();

@@ -932,6 +932,16 @@ void TWarehousingForm::WarehousingManagementBtnClick(QObject* sender)
     setModalResult(mrOk);
 }
 
+// Shows the several-units dialog on its own; no button is bound to it and
+// nothing is done with the user's choice (まとめて入庫 goes through
+// WarehousingManagementBtnClick).
+void TWarehousingForm::WarehousingNumBtnClick()
+{
+    if (!StockedTogetherForm)
+        StockedTogetherForm = new TStockedTogetherForm();
+    StockedTogetherForm->showModal();
+}
+
 void TWarehousingForm::ShipmentManagementBtnClick()
 {
     if (SellingPriceEdit->Text().isEmpty()) {
@@ -1181,6 +1191,13 @@ bool TWarehousingForm::ProductsMemoKeyDown(int key)
     return false;
 }
 
+// The Enter that moved the focus away from the memo inserts no line.
+void TWarehousingForm::ProductsMemoKeyPress(QChar& key)
+{
+    if (key == QChar(u'\r') && !ProductsMemo->hasFocus())
+        key = QChar();
+}
+
 bool TWarehousingForm::eventFilter(QObject* watched, QEvent* e)
 {
     if (watched == ProductsMemo) {
@@ -1203,6 +1220,12 @@ bool TWarehousingForm::eventFilter(QObject* watched, QEvent* e)
                 break;
             if (ProductsMemoKeyDown(virtualKeyOf(k)))
                 return true;
+            if (k->text().size() == 1) {
+                QChar key = k->text().at(0);
+                ProductsMemoKeyPress(key);
+                if (key.isNull())
+                    return true;
+            }
             break;
         }
         default:
@@ -1210,13 +1233,20 @@ bool TWarehousingForm::eventFilter(QObject* watched, QEvent* e)
         }
     } else if (watched == PhotoImage && e->type() == QEvent::MouseButtonPress) {
         auto* m = static_cast<QMouseEvent*>(e);
-        if (m->button() == Qt::RightButton && !m_photo.isEmpty())
-            PhotoPopupMenu->popup(m->globalPosition().toPoint());
+        const QPoint p = m->position().toPoint();
+        PhotoImageMouseDown(PhotoImage, mouseButtonOf(m->button()), shiftStateOf(m->modifiers(), m->buttons()), p.x(),
+                            p.y());
     }
     return StyledForm::eventFilter(watched, e);
 }
 
 // ---------------------------------------------------------------- photos
+
+void TWarehousingForm::PhotoImageMouseDown(QObject*, TMouseButton button, TShiftState, int x, int y)
+{
+    if (button == mbRight && !m_photo.isEmpty())
+        PhotoPopupMenu->popup(PhotoImage->mapToGlobal(QPoint(x, y)));
+}
 
 void TWarehousingForm::BuildPopupMenus()
 {

@@ -91,6 +91,7 @@ public:
     void CancelBtnClick();
     void ChgStockBtnClick();
     void WarehousingManagementBtnClick(QObject* sender);
+    void WarehousingNumBtnClick();
     void ShipmentManagementBtnClick();
     void CompulsoryChgBtnClick();
     void MoveRefBtnClick(QObject* sender);
@@ -102,6 +103,8 @@ public:
     void GrpSaveFileMenuClick();
     void UDelMenuClick();
     void TradeNameEditMouseDown(QObject* sender, TMouseButton button, TShiftState shift, int x, int y);
+    void PhotoImageMouseDown(QObject* sender, TMouseButton button, TShiftState shift, int x, int y);
+    void ProductsMemoKeyPress(QChar& key);
     void StockingDayBtnClick();
     void SalesDayBtnClick();
     void DateUpDownChangingEx(QObject* sender, bool& allowChange, int newValue, TUpDownDirection direction);

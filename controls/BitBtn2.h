@@ -10,6 +10,9 @@
 
 enum TBBLayout2 { bb2Left = 0, bb2Top = 1 };
 
+// Told of every assignment to a button's enabled flag.
+using TUpdateEnable = HandlerSlot<void(QObject* sender, bool isEnable)>;
+
 // Where the picture and the caption of a button face go (pure placement).
 struct BitBtn2Placement {
     QPoint picture;
@@ -75,7 +78,7 @@ public:
     // The face as it would be painted now.
     QImage renderFace() const;
 
-    HandlerSlot<void(QObject* sender, bool isEnable)> OnUpdateEnable;
+    TUpdateEnable OnUpdateEnable;
     HandlerSlot<void(QObject* sender)> OnMouseEnter;
     HandlerSlot<void(QObject* sender)> OnMouseLeave;
     HandlerSlot<void(QObject* sender, TMouseButton button, TShiftState shift, int x, int y)> OnMouseDown;

@@ -64,13 +64,6 @@ std::string asciiForReading(const QString& text)
     return out;
 }
 
-QString withoutCommas(const QString& text)
-{
-    QString out = text;
-    out.remove(u',');
-    return out;
-}
-
 // Grouping rule of the amount text: after c[i] a comma when n - i > 3,
 // n - i - 1 is a multiple of 3 and c[i] is not the minus sign.
 QString groupDigits(const QString& digits)
@@ -276,7 +269,7 @@ double ReadRealText(const QString& text)
 {
     if (text.isEmpty() || text.size() > 64)
         return NOVALUE_DOUBLE;
-    const std::string bytes = asciiForReading(withoutCommas(text));
+    const std::string bytes = asciiForReading(TBaseEdit::StripCommas(text));
     CLocaleScope scope;
     return std::strtod(bytes.c_str(), nullptr);
 }
@@ -286,7 +279,7 @@ int32_t IntValueOfText(const QString& text)
     const QString trimmed = TrimBlanks(text);
     if (trimmed.isEmpty())
         return NOVALUE_LONG;
-    const std::string bytes = asciiForReading(withoutCommas(trimmed));
+    const std::string bytes = asciiForReading(TBaseEdit::StripCommas(trimmed));
     char* end = nullptr;
     long long value = 0;
     {
@@ -308,7 +301,7 @@ double RealValueOfText(const QString& text)
     const QString trimmed = TrimBlanks(text);
     if (trimmed.isEmpty())
         return NOVALUE_DOUBLE;
-    const std::string bytes = asciiForReading(withoutCommas(trimmed));
+    const std::string bytes = asciiForReading(TBaseEdit::StripCommas(trimmed));
     char* end = nullptr;
     double value = 0;
     {
@@ -360,13 +353,20 @@ bool FormatRealWith(const QString& format, double value, QString& out)
 TBaseEdit::TBaseEdit(QWidget* parent) : OwnEditBase(parent)
 {
     resize(width(), 20);
-    applyAlignment(taLeftJustify);
+    ApplyAlignment(taLeftJustify);
     SetEnabled(true);
 }
 
 TBaseEdit::~TBaseEdit() = default;
 
-void TBaseEdit::applyAlignment(TAlignment value)
+QString TBaseEdit::StripCommas(const QString& text)
+{
+    QString out = text;
+    out.remove(u',');
+    return out;
+}
+
+void TBaseEdit::ApplyAlignment(TAlignment value)
 {
     m_alignment = value;
     const Qt::Alignment h = value == taCenter ? Qt::AlignHCenter : value == taRightJustify ? Qt::AlignRight : Qt::AlignLeft;
@@ -378,10 +378,10 @@ void TBaseEdit::applyEditableLook()
 {
     if (ReadOnly()) {
         SetColor(m_readOnlyColor);
-        applyAlignment(m_alignmentReadOnly);
+        ApplyAlignment(m_alignmentReadOnly);
     } else {
         SetColor(m_exitColor);
-        applyAlignment(m_alignmentEdit);
+        ApplyAlignment(m_alignmentEdit);
     }
 }
 
@@ -531,12 +531,12 @@ int TBaseEdit::roundMode() const
     return 1;
 }
 
-QString TBaseEdit::formatRealComma(double value) const
+QString TBaseEdit::FormatRealComma(double value) const
 {
     return InsertCommas(FormatReal(value, m_numberOfDecimal, roundMode(), true));
 }
 
-QString TBaseEdit::formatRealText(double value) const
+QString TBaseEdit::FormatRealText(double value) const
 {
     if (value == NOVALUE_DOUBLE)
         return QString();
@@ -659,7 +659,7 @@ void TBaseEdit::SetIntValue(int32_t value)
 void TBaseEdit::SetRealValue(double value)
 {
     if (m_useComma && (!hasFocus() || ReadOnly()))
-        SetText(formatRealComma(value));
+        SetText(FormatRealComma(value));
     else
-        SetText(formatRealText(value));
+        SetText(FormatRealText(value));
 }

@@ -148,11 +148,17 @@ protected:
     void FontChanged() override { ResetWindow(); }
 
 private:
-    void applyAlignment(TAlignment value);
+    // The text with every "," removed; the value readings share it.
+    static QString StripCommas(const QString& text);
+    friend double ReadRealText(const QString& text);
+    friend int32_t IntValueOfText(const QString& text);
+    friend double RealValueOfText(const QString& text);
+
+    void ApplyAlignment(TAlignment value);
     void applyEditableLook();
     int roundMode() const;
-    QString formatRealComma(double value) const;
-    QString formatRealText(double value) const;
+    QString FormatRealComma(double value) const;
+    QString FormatRealText(double value) const;
     QString enterText() const;
     QString exitText() const;
 

@@ -170,10 +170,7 @@ void SrchListBox::focusInEvent(QFocusEvent* e)
 
 // ---- XnsSrchItemEdit --------------------------------------------------------------
 
-QWidget* XnsSrchItemEdit::FListForm = nullptr;
-SrchListBox* XnsSrchItemEdit::FListBox = nullptr;
-int32_t XnsSrchItemEdit::FListRefCount = 0;
-int XnsSrchItemEdit::FListFormTag = 0;
+XnsSrchItemEdit::SharedListWindow XnsSrchItemEdit::SrchListForm;
 
 XnsSrchItemEdit::XnsSrchItemEdit(QWidget* parent) : OwnEditBase(parent)
 {
@@ -200,55 +197,56 @@ XnsSrchItemEdit::XnsSrchItemEdit(QWidget* parent) : OwnEditBase(parent)
 XnsSrchItemEdit::~XnsSrchItemEdit()
 {
     qApp->removeEventFilter(this);
-    if (FListBox && FListBox->Owner == this) {
+    if (SrchListForm.FListBox && SrchListForm.FListBox->Owner == this) {
         HideList();
-        FListBox->Owner = nullptr;
+        SrchListForm.FListBox->Owner = nullptr;
     }
     ReleaseListForm();
 }
 
 void XnsSrchItemEdit::AcquireListForm()
 {
-    if (FListRefCount >= 1) {
-        ++FListRefCount;
+    if (SrchListForm.FListRefCount >= 1) {
+        ++SrchListForm.FListRefCount;
         return;
     }
     // A borderless topmost window that never takes the activation (not a
     // grabbing popup: the edit keeps its keys while the list shows).
-    FListForm = new QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
+    SrchListForm.FListForm = new QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
                                          | Qt::WindowDoesNotAcceptFocus);
-    FListForm->installEventFilter(new ListFormActivationGuard(FListForm));
-    FListForm->setAttribute(Qt::WA_ShowWithoutActivating);
-    FListForm->setFocusPolicy(Qt::NoFocus);
-    FListBox = new SrchListBox(FListForm);
-    FListFormTag = 0;
-    FListRefCount = 1;
+    SrchListForm.FListForm->installEventFilter(new ListFormActivationGuard(SrchListForm.FListForm));
+    SrchListForm.FListForm->setAttribute(Qt::WA_ShowWithoutActivating);
+    SrchListForm.FListForm->setFocusPolicy(Qt::NoFocus);
+    SrchListForm.FListForm->setObjectName(QStringLiteral("SrchListForm"));
+    SrchListForm.FListBox = new SrchListBox(SrchListForm.FListForm);
+    SrchListForm.Tag = 0;
+    SrchListForm.FListRefCount = 1;
 }
 
 void XnsSrchItemEdit::ReleaseListForm()
 {
-    if (FListRefCount < 2) {
-        delete FListForm;
-        FListForm = nullptr;
-        FListBox = nullptr;
-        FListRefCount = 0;
-        FListFormTag = 0;
+    if (SrchListForm.FListRefCount < 2) {
+        delete SrchListForm.FListForm;
+        SrchListForm.FListForm = nullptr;
+        SrchListForm.FListBox = nullptr;
+        SrchListForm.FListRefCount = 0;
+        SrchListForm.Tag = 0;
         return;
     }
-    --FListRefCount;
+    --SrchListForm.FListRefCount;
 }
 
 void XnsSrchItemEdit::HideList()
 {
-    if (FListForm && FListForm->isVisible() && FListFormTag == 1) {
-        FListForm->hide();
-        FListFormTag = 0;
+    if (SrchListForm.FListForm && SrchListForm.FListForm->isVisible() && SrchListForm.Tag == 1) {
+        SrchListForm.FListForm->hide();
+        SrchListForm.Tag = 0;
     }
 }
 
 bool XnsSrchItemEdit::GetListShowing()
 {
-    return FListForm && FListForm->isVisible() && FListFormTag == 1;
+    return SrchListForm.FListForm && SrchListForm.FListForm->isVisible() && SrchListForm.Tag == 1;
 }
 
 bool XnsSrchItemEdit::SearchPending() const
@@ -325,10 +323,10 @@ void XnsSrchItemEdit::DoSearchTimer()
 {
     m_timer->stop();
     m_searching = true;
-    if (CanShowList() && FListForm) {
-        FListBox->setUpdatesEnabled(false);
-        FListForm->setVisible(false);
-        FListBox->Owner = this;
+    if (CanShowList() && SrchListForm.FListForm) {
+        SrchListForm.FListBox->setUpdatesEnabled(false);
+        SrchListForm.FListForm->setVisible(false);
+        SrchListForm.FListBox->Owner = this;
         bool filled = false;
         try {
             filled = FillList();
@@ -339,18 +337,18 @@ void XnsSrchItemEdit::DoSearchTimer()
             HideList();
         } else {
             if (m_sorted)
-                FListBox->SortRows();
-            QPalette p = FListBox->palette();
+                SrchListForm.FListBox->SortRows();
+            QPalette p = SrchListForm.FListBox->palette();
             p.setColor(QPalette::Base, toQColor(m_listColor));
-            FListBox->setPalette(p);
-            FListBox->setFont(m_listFont);
+            SrchListForm.FListBox->setPalette(p);
+            SrchListForm.FListBox->setFont(m_listFont);
             SizeAndPlaceList();
-            FListBox->SetItemIndex(-1);
-            if (!FListForm->isVisible()) {
-                FListForm->show();
+            SrchListForm.FListBox->SetItemIndex(-1);
+            if (!SrchListForm.FListForm->isVisible()) {
+                SrchListForm.FListForm->show();
                 if (!hasFocus())
                     setFocus(Qt::OtherFocusReason);
-                FListFormTag = 1;
+                SrchListForm.Tag = 1;
             }
         }
     }
@@ -361,20 +359,20 @@ void XnsSrchItemEdit::EndFill()
 {
     m_searching = false;
     m_cancelSearch = false;
-    if (FListBox)
-        FListBox->setUpdatesEnabled(true);
+    if (SrchListForm.FListBox)
+        SrchListForm.FListBox->setUpdatesEnabled(true);
 }
 
 bool XnsSrchItemEdit::FillList()
 {
-    FListForm->move(mapToGlobal(QPoint(-2, height())));
-    FListBox->clear();
-    FListForm->resize(width(), FListForm->height());
+    SrchListForm.FListForm->move(mapToGlobal(QPoint(-2, height())));
+    SrchListForm.FListBox->clear();
+    SrchListForm.FListForm->resize(width(), SrchListForm.FListForm->height());
     if (!m_extract) {
         for (int i = 0; i < m_items.Count(); ++i) {
             if (m_cancelSearch)
                 return false;
-            FListBox->AddObject(m_items.Strings(i), m_items.Objects(i));
+            SrchListForm.FListBox->AddObject(m_items.Strings(i), m_items.Objects(i));
         }
     } else {
         const QString t = text();
@@ -391,10 +389,10 @@ bool XnsSrchItemEdit::FillList()
                 listed = candidate.size() >= t.size() && QStringView(candidate).left(t.size()) == t;
             }
             if (listed)
-                FListBox->AddObject(candidate, m_items.Objects(i));
+                SrchListForm.FListBox->AddObject(candidate, m_items.Objects(i));
         }
     }
-    if (FListBox->Count() == 0) {
+    if (SrchListForm.FListBox->Count() == 0) {
         HideList();
         return false;
     }
@@ -405,11 +403,11 @@ void XnsSrchItemEdit::SizeAndPlaceList()
 {
     const QFontMetrics fm(m_listFont);
     int w = width();
-    for (int i = 0; i < FListBox->Count(); ++i)
-        w = std::max(w, fm.horizontalAdvance(FListBox->RowText(i)) + 22);
-    const int rows = FListBox->Count() > m_maxDispItems ? m_maxDispItems : FListBox->Count();
+    for (int i = 0; i < SrchListForm.FListBox->Count(); ++i)
+        w = std::max(w, fm.horizontalAdvance(SrchListForm.FListBox->RowText(i)) + 22);
+    const int rows = SrchListForm.FListBox->Count() > m_maxDispItems ? m_maxDispItems : SrchListForm.FListBox->Count();
     const int h = rows * SrchListBox::RowHeight + 2;
-    QPoint pos = FListForm->pos();
+    QPoint pos = SrchListForm.FListForm->pos();
     // The list stays within the available area of the edit's screen: it opens
     // above the edit (4 pixels clear) when it would pass the bottom.
     const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
@@ -421,8 +419,8 @@ void XnsSrchItemEdit::SizeAndPlaceList()
     if (pos.x() + w > avail.x() + avail.width())
         pos.setX(avail.x() + avail.width() - w);
     pos.setX(std::max(pos.x(), avail.x()));
-    FListForm->setGeometry(QRect(pos, QSize(w, h)));
-    FListBox->setGeometry(0, 0, w, h);
+    SrchListForm.FListForm->setGeometry(QRect(pos, QSize(w, h)));
+    SrchListForm.FListBox->setGeometry(0, 0, w, h);
 }
 
 // ---- taking a candidate --------------------------------------------------------------
@@ -441,16 +439,16 @@ void XnsSrchItemEdit::TakeText(QString s, QObject* object)
 
 void XnsSrchItemEdit::SelectFromList()
 {
-    if (!FListForm || !FListForm->isVisible())
+    if (!SrchListForm.FListForm || !SrchListForm.FListForm->isVisible())
         return;
     DetachedHandler<TNotifyEvent> detached(OnChange);
-    const int i = FListBox->ItemIndex();
+    const int i = SrchListForm.FListBox->ItemIndex();
     m_itemIndexInItems = false;
     if (i < 0) {
         m_itemIndex = i;
     } else {
-        const QString s = FListBox->RowText(i);
-        QObject* o = FListBox->RowObject(i);
+        const QString s = SrchListForm.FListBox->RowText(i);
+        QObject* o = SrchListForm.FListBox->RowObject(i);
         m_itemIndex = i;
         TakeText(s, o);
     }
@@ -484,9 +482,9 @@ QString XnsSrchItemEdit::GetSelection() const
     // The index names a candidate of Items after SetItemIndex, a list row otherwise.
     if (m_itemIndexInItems)
         return m_itemIndex < m_items.Count() ? m_items.Strings(m_itemIndex) : QString();
-    if (!FListBox || m_itemIndex >= FListBox->Count())
+    if (!SrchListForm.FListBox || m_itemIndex >= SrchListForm.FListBox->Count())
         return QString();
-    return FListBox->RowText(m_itemIndex);
+    return SrchListForm.FListBox->RowText(m_itemIndex);
 }
 
 // ---- keys, mouse and messages ------------------------------------------------------------
@@ -498,14 +496,14 @@ void XnsSrchItemEdit::KeyDown(int& key, TShiftState shift)
         SelectFromList();
         break;
     case VK_DOWN:
-        if (FListForm && FListForm->isVisible())
-            FListBox->KeyDown(VK_DOWN);
+        if (SrchListForm.FListForm && SrchListForm.FListForm->isVisible())
+            SrchListForm.FListBox->KeyDown(VK_DOWN);
         else
             StartSearch(true);
         break;
     case VK_UP:
-        if (FListForm && FListForm->isVisible())
-            FListBox->KeyDown(VK_UP);
+        if (SrchListForm.FListForm && SrchListForm.FListForm->isVisible())
+            SrchListForm.FListBox->KeyDown(VK_UP);
         break;
     case VK_ESCAPE:
         HideList();
@@ -526,8 +524,8 @@ void XnsSrchItemEdit::ListKeyPress(QChar& key)
 
 void XnsSrchItemEdit::ListKeyDown(int& key, TShiftState)
 {
-    if (key == VK_UP && FListBox->ItemIndex() == 0) {
-        FListBox->SetItemIndex(-1);
+    if (key == VK_UP && SrchListForm.FListBox->ItemIndex() == 0) {
+        SrchListForm.FListBox->SetItemIndex(-1);
         key = 0;
     }
 }
@@ -548,7 +546,7 @@ void XnsSrchItemEdit::MouseDown(TMouseButton button, TShiftState shift, int x, i
 
 void XnsSrchItemEdit::ListMouseMove(TShiftState, int, int y)
 {
-    FListBox->SetItemIndex(FListBox->TopIndex() + y / SrchListBox::RowHeight);
+    SrchListForm.FListBox->SetItemIndex(SrchListForm.FListBox->TopIndex() + y / SrchListBox::RowHeight);
 }
 
 void XnsSrchItemEdit::ListMouseDown(TMouseButton button, TShiftState shift, int x, int y)
@@ -557,7 +555,7 @@ void XnsSrchItemEdit::ListMouseDown(TMouseButton button, TShiftState shift, int 
         SelectFromList();
     else if (button == mbRight)
         setFocus(Qt::OtherFocusReason);
-    OnMouseDown(FListBox, button, shift, x, y);
+    OnMouseDown(SrchListForm.FListBox, button, shift, x, y);
 }
 
 void XnsSrchItemEdit::DropButtonClick()
@@ -739,5 +737,5 @@ void XnsSrchItemEdit::ListDrawItem(QPainter& painter, int index, const QRect& re
     const int y = r.Top + (r.Bottom - r.Top - th) / 2;
     canvas.brush.Style = bsClear;
     canvas.fontColor = selected ? m_selectListFontColor : m_listFontColor;
-    canvas.TextOut(r.Left + Margins().left(), y, FListBox->RowText(index));
+    canvas.TextOut(r.Left + Margins().left(), y, SrchListForm.FListBox->RowText(index));
 }

@@ -164,8 +164,8 @@ public:
     static void HideList();
     static bool GetListShowing();
     void AddItem(const QString& s);
-    static QWidget* GetListForm() { return FListForm; }
-    static SrchListBox* GetListBox() { return FListBox; }
+    static QWidget* GetListForm() { return SrchListForm.FListForm; }
+    static SrchListBox* GetListBox() { return SrchListForm.FListBox; }
     // The search delay's timer function (also how tests run a pending search).
     void DoSearchTimer();
     bool SearchPending() const;
@@ -219,10 +219,14 @@ private:
     bool IsPasteChar(QChar c) const { return c.unicode() != 0 && !(c.unicode() == 13 && m_blockReturnKey); }
     void TakeText(QString s, QObject* object);
 
-    static QWidget* FListForm;
-    static SrchListBox* FListBox;
-    static int32_t FListRefCount;
-    static int FListFormTag;
+    // The one candidate list window, shared by every instance.
+    struct SharedListWindow {
+        QWidget* FListForm = nullptr;
+        SrchListBox* FListBox = nullptr;
+        int32_t FListRefCount = 0; // living instances
+        int Tag = 0;               // 1 while an edit has shown the window
+    };
+    static SharedListWindow SrchListForm;
 
     int32_t m_itemIndex = -1;
     bool m_itemIndexInItems = false;
