@@ -192,6 +192,7 @@ TStockListQRListForm::TStockListQRListForm(QWidget* owner, XnsGrid* grid) : QWid
 
 TStockListQRListForm::~TStockListQRListForm()
 {
+    cancelPhotoDecoding();
     freeColumnControls();
     if (StockListQRListForm == this)
         StockListQRListForm = nullptr;
@@ -488,6 +489,8 @@ QImage TStockListQRListForm::photoCell(const QString& photoName, int width, int 
         return whiteCell(width, height);
     const QString key = photoCellKey(path, width, height);
     auto it = PhotoCells.find(key);
+    if (it == PhotoCells.end() && PendingPhotoKeys.contains(key))
+        return whiteCell(width, height);
     if (it == PhotoCells.end())
         it = PhotoCells.emplace(key, StockListPhotoCell(path, width, height)).first;
     return it->second;
@@ -498,6 +501,7 @@ QImage TStockListQRListForm::photoCell(const QString& photoName, int width, int 
 // rows are laid out; the rows then find their cells made.
 void TStockListQRListForm::decodeListedPhotos()
 {
+    collectDecodedPhotos();
     const TQRImage* image = nullptr;
     const int count = std::min<int>(int(Columns.size()), MaxColumns);
     for (int i = 0; i < count && !image; ++i)
@@ -505,10 +509,9 @@ void TStockListQRListForm::decodeListedPhotos()
             image = dynamic_cast<const TQRImage*>(DetailControls[size_t(i)]);
     if (!image || !Grid || image->Width <= 0 || image->Height <= 0)
         return;
+    const int width = image->Width;
+    const int height = image->Height;
     const int itemColumn = gridColumnOfKind(kItemNumberKind);
-    auto decoded = [&](const QString& path) {
-        return PhotoCells.count(photoCellKey(path, image->Width, image->Height)) > 0;
-    };
     QSet<QString> listed;
     QStringList paths;
     for (int row = FirstRow; row <= LastRow; ++row) {
@@ -516,14 +519,48 @@ void TStockListQRListForm::decodeListedPhotos()
         if (!FindStock(record, Grid->GetCellStr(row, itemColumn)))
             continue;
         const QString path = photoPath(record.GetColumnText(kPhotoKind));
-        if (path.isEmpty() || listed.contains(path) || decoded(path))
+        if (path.isEmpty() || listed.contains(path) || PhotoCells.count(photoCellKey(path, width, height)))
             continue;
         listed.insert(path);
         paths << path;
     }
-    const std::vector<QImage> cells = StockListPhotoCells(paths, image->Width, image->Height);
+    if (PhotosInBackground) {
+        PendingPhotoPaths = paths;
+        for (const QString& path : paths)
+            PendingPhotoKeys.insert(photoCellKey(path, width, height));
+        PendingPhotoCell = QSize(width, height);
+        PendingPhotoCells = QtConcurrent::mapped(
+            paths, [width, height](const QString& path) { return StockListPhotoCell(path, width, height); });
+        return;
+    }
+    const std::vector<QImage> cells = StockListPhotoCells(paths, width, height);
     for (qsizetype i = 0; i < paths.size(); ++i)
-        PhotoCells.emplace(photoCellKey(paths[i], image->Width, image->Height), cells[size_t(i)]);
+        PhotoCells.emplace(photoCellKey(paths[i], width, height), cells[size_t(i)]);
+}
+
+// The background cells join the others on the UI thread, once all are made.
+void TStockListQRListForm::collectDecodedPhotos()
+{
+    if (PendingPhotoPaths.isEmpty()) {
+        cancelPhotoDecoding();
+        return;
+    }
+    PendingPhotoCells.waitForFinished();
+    for (qsizetype i = 0; i < PendingPhotoPaths.size(); ++i)
+        PhotoCells.emplace(photoCellKey(PendingPhotoPaths[i], PendingPhotoCell.width(), PendingPhotoCell.height()),
+                           PendingPhotoCells.resultAt(int(i)));
+    PendingPhotoPaths.clear();
+    PendingPhotoKeys.clear();
+    PendingPhotoCells = QFuture<QImage>();
+}
+
+void TStockListQRListForm::cancelPhotoDecoding()
+{
+    PendingPhotoCells.cancel();
+    PendingPhotoCells.waitForFinished();
+    PendingPhotoCells = QFuture<QImage>();
+    PendingPhotoPaths.clear();
+    PendingPhotoKeys.clear();
 }
 
 void TStockListQRListForm::captureBand(TQRBand* band, int pageIndex, int row)
@@ -583,7 +620,11 @@ void PrintStockList(QWidget* owner, XnsGrid* grid)
 bool SaveStockListPDF(QWidget* owner, XnsGrid* grid, FileDialogProvider& dialogs)
 {
     std::unique_ptr<TStockListQRListForm> form(newStockListForm(owner, grid));
+    // The first layout only counts the pages, so the photos are decoded while
+    // the user picks the file, and the layout that is written waits for them.
+    form->PhotosInBackground = true;
     form->StockQuickRep.Prepare();
+    form->PhotosInBackground = false;
     const int pageCount = form->StockQuickRep.QRPrinter().PageCount();
 
     FileDialogRequest request;
@@ -591,6 +632,7 @@ bool SaveStockListPDF(QWidget* owner, XnsGrid* grid, FileDialogProvider& dialogs
     request.defaultExt = QStringLiteral("pdf");
     const QString file = dialogs.saveFileName(owner, request);
     if (file.isEmpty()) {
+        form->cancelPhotoDecoding();
         // The form stays with its owner (without one it would be lost).
         if (owner)
             form.release();

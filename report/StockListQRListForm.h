@@ -6,7 +6,9 @@
 // table each time the report is laid out; every printed control is handed to
 // the PDF converter while the pages are laid out.
 
+#include <QFuture>
 #include <QImage>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -89,6 +91,12 @@ public:
 
     XnsGrid* sourceGrid() const { return Grid; }
 
+    // While set, a layout starts decoding the listed photos in the background
+    // and lays their cells out white; the next layout waits for them. For a
+    // layout that only counts the pages.
+    bool PhotosInBackground = false;
+    void cancelPhotoDecoding();
+
 private:
     void designComponents();
     void freeColumnControls();
@@ -100,12 +108,19 @@ private:
     static QString photoCellKey(const QString& path, int width, int height);
     QImage photoCell(const QString& photoName, int width, int height);
     void decodeListedPhotos();
+    void collectDecodedPhotos();
     void captureBand(TQRBand* band, int pageIndex, int row);
     int textWidth(const QString& text) const;
 
     XnsGrid* Grid = nullptr;
     // Photo cells by file and size: the PDF command lays the report out twice.
     std::map<QString, QImage> PhotoCells;
+    // Photos being decoded in the background: their paths in order, the cell
+    // keys, and the cells to come.
+    QStringList PendingPhotoPaths;
+    QSet<QString> PendingPhotoKeys;
+    QSize PendingPhotoCell;
+    QFuture<QImage> PendingPhotoCells;
 };
 
 // The global of the report form; each command points it at its new form.

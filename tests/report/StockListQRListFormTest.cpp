@@ -354,6 +354,23 @@ TEST_F(StockListPdf, TenRowsFillOnePageExactly) { checkList(10); }
 TEST_F(StockListPdf, ElevenRowsStartASecondPage) { checkList(11); }
 TEST_F(StockListPdf, TheStoresLimitOf751Items) { checkList(751); }
 
+// The command decodes the photos while the file is being chosen; the file it
+// writes is the one a layout with every photo decoded first writes.
+TEST_F(StockListPdf, PhotosDecodedWhileTheFileIsChosenAreAllWritten)
+{
+    const PdfRun run = exportList(23);
+    const QString reference = temp.file(QStringLiteral("reference.pdf"));
+    {
+        TStockListQRListForm form(&owner, &grid);
+        form.StockQuickRep.Prepare();
+        form.PageCount = form.StockQuickRep.QRPrinter().PageCount();
+        form.PDFData.Reset();
+        form.StockQuickRep.Prepare();
+        ASSERT_TRUE(form.PDFData.SaveToPDF(reference));
+    }
+    EXPECT_TRUE(run.bytes == readFileBytes(reference));
+}
+
 TEST_F(StockListPdf, RowsCarryTheirTextsAndStepSixtyUnitsDownThePage)
 {
     const PdfRun run = exportList(11);
