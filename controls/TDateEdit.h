@@ -101,11 +101,12 @@ protected:
     bool BeBorderOn() const override { return m_beBorder; }
     void PaintUnfocused(GdiCanvas& canvas) override;
     void Resized() override;
-    void FontChanged() override { ResetWindow(); }
+    void FontChanged() override;
     void showEvent(QShowEvent* e) override;
 
 private:
     void ButtonMouseDown();
+    void FitDateToBox();
 
     EditSideButton* m_button = nullptr;
     TAlignment m_alignmentReadOnly = taLeftJustify;
