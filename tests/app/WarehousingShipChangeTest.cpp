@@ -182,8 +182,11 @@ TEST_F(RecordDialogTest, ChangeKeepsTheStocktakingMarkAndSavesTheStockTable)
 
 TEST_F(RecordDialogTest, ChangeOfANumberThatDoesNotReformStoresUnderItsOwnNumber)
 {
-    StockData.Records.push_back(stock(QStringLiteral("A-B-0001"), 100, 10, 110));
+    // A typed tax and cost that differ from the derived ones stay as stored.
+    StockData.Records.push_back(stock(QStringLiteral("A-B-0001"), 100, 7, 150));
     runner->expect(QStringLiteral("WarehousingForm"), [&](StyledForm&) {
+        EXPECT_EQ(form->StockingTaxEdit->Text(), QStringLiteral("7"));
+        EXPECT_EQ(form->CostEdit->Text(), QStringLiteral("150"));
         form->NoteEdit->SetText(QStringLiteral("x"));
         boxes->expectYesNo(QStringLiteral("品番[A-B-0001]の在庫情報変更してもよろしいですか"), 0);
         form->ChangeStockBtn->click();
@@ -192,6 +195,8 @@ TEST_F(RecordDialogTest, ChangeOfANumberThatDoesNotReformStoresUnderItsOwnNumber
     StockRecord stored;
     ASSERT_TRUE(FindStock(stored, QStringLiteral("A-B-0001")));
     EXPECT_EQ(stored.Note, QStringLiteral("x"));
+    EXPECT_EQ(stored.StockingTax, 7);
+    EXPECT_EQ(stored.Cost, 150);
     EXPECT_EQ(StockData.Records.size(), 1u);
 }
 
