@@ -93,6 +93,7 @@ TEST_F(StockListTest, PeriodChoosesItemsInStockAtItsEnd)
     EXPECT_EQ(listed(), (QStringList{"A-0001", "A-0002", "A-0003", "A-0004", "A-0005", "A-0006"}));
     EXPECT_EQ(grid()->GetCellStr(rowOf("A-0003"), Count), QStringLiteral("0"));
     EXPECT_EQ(grid()->GetCellStr(rowOf("A-0003"), Value), QStringLiteral("0"));
+    EXPECT_EQ(grid()->GetCellStr(rowOf("A-0003"), SoldOn), QStringLiteral("2023/12/31"));
 
     choosePeriod(2024 - 1999, 0); // 2024, month 指定無
     EXPECT_EQ(listed(), (QStringList{"A-0001", "A-0002", "A-0005", "A-0006"}));

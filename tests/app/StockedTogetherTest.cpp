@@ -181,7 +181,11 @@ TEST_F(RecordDialogTest, CancelledSeveralUnitsStoreNothing)
     runner->expect(QStringLiteral("WarehousingForm"), [&](StyledForm&) {
         form->TradeNameEdit->SetText(QStringLiteral("テスト"));
         form->StockingFeeEdit->SetText(QStringLiteral("1000"));
-        runner->expect(QStringLiteral("StockedTogetherForm"), [&](StyledForm&) { together->CancelBtn->click(); });
+        runner->expect(QStringLiteral("StockedTogetherForm"), [&](StyledForm&) {
+            // 枝番 left empty: the smallest free branch is proposed.
+            EXPECT_EQ(together->StartBranchTurnEdit->Text(), QStringLiteral("1"));
+            together->CancelBtn->click();
+        });
         form->WarehousingNumBtn->click();
         EXPECT_EQ(form->modalResult(), mrNone);
         form->CancelBtn->click();

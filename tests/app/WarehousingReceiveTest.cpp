@@ -165,11 +165,13 @@ TEST_F(RecordDialogTest, ReceiveRefusalsComeInOrderAndStoreNothing)
 
 TEST_F(RecordDialogTest, BranchNumberDecidesTwoOrThreeParts)
 {
-    struct Case { const char* serial; const char* branch; const char* number; };
-    const Case cases[] = {{"7", "", "00-0007"}, {"17", "000", "00-0017"}, {"0008", "1", "00-0008-001"},
-                          {"9", "001", "00-0009-001"}};
+    // proposed: the serial offered on opening, the next free one after the last receive.
+    struct Case { const char* proposed; const char* serial; const char* branch; const char* number; };
+    const Case cases[] = {{"0001", "7", "", "00-0007"}, {"0008", "17", "000", "00-0017"},
+                          {"0018", "0008", "1", "00-0008-001"}, {"0009", "9", "001", "00-0009-001"}};
     for (const Case& c : cases) {
         runner->expect(QStringLiteral("WarehousingForm"), [&](StyledForm&) {
+            EXPECT_EQ(form->ConsecutiveNumberEdit->Text(), QString::fromUtf8(c.proposed)) << c.number;
             form->ConsecutiveNumberEdit->SetText(QString::fromUtf8(c.serial));
             form->BranchTurnEdit->SetText(QString::fromUtf8(c.branch));
             fillValidReceive(*form);

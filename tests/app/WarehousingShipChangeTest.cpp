@@ -97,6 +97,7 @@ TEST_F(RecordDialogTest, ShipStoresTheSaleAfterItsChecks)
         EXPECT_EQ(f.SalesDayEdit->Text(), QStringLiteral("2024/03/15"));
         EXPECT_TRUE(f.TradeNameEdit->ReadOnly());
         EXPECT_FALSE(f.SellingPriceEdit->ReadOnly());
+        EXPECT_FALSE(f.GrossProfitEdit->ReadOnly());
         EXPECT_TRUE(f.SalesDayUpDown->isVisibleTo(f.clientArea()));
         EXPECT_FALSE(f.DateUpDown->isVisibleTo(f.clientArea()));
 
@@ -108,6 +109,9 @@ TEST_F(RecordDialogTest, ShipStoresTheSaleAfterItsChecks)
              "販売日が入力されていません"},
             {[&] { f.SalesDayEdit->SetText(QStringLiteral("2024/13/01")); }, "販売日の形式が不正です。"},
             {[&] { f.SalesDayEdit->SetText(QStringLiteral("2024/03/14")); }, "粗利が入力されていません"},
+            // With 振込金額 0 only a typed 粗利 passes.
+            {[&] { f.GrossProfitEdit->SetText(QStringLiteral("-1164")); },
+             "販売日が仕入れ日より前に設定されています、正しい日付を設定して下さい。"},
             {[&] { f.PaymentMoneyEdit->SetText(QStringLiteral("1800")); },
              "販売日が仕入れ日より前に設定されています、正しい日付を設定して下さい。"},
         };
@@ -178,8 +182,11 @@ TEST_F(RecordDialogTest, ChangeKeepsTheStocktakingMarkAndSavesTheStockTable)
 
 TEST_F(RecordDialogTest, ChangeOfANumberThatDoesNotReformStoresUnderItsOwnNumber)
 {
-    StockData.Records.push_back(stock(QStringLiteral("A-B-0001"), 100, 10, 110));
+    // A typed tax and cost that differ from the derived ones stay as stored.
+    StockData.Records.push_back(stock(QStringLiteral("A-B-0001"), 100, 7, 150));
     runner->expect(QStringLiteral("WarehousingForm"), [&](StyledForm&) {
+        EXPECT_EQ(form->StockingTaxEdit->Text(), QStringLiteral("7"));
+        EXPECT_EQ(form->CostEdit->Text(), QStringLiteral("150"));
         form->NoteEdit->SetText(QStringLiteral("x"));
         boxes->expectYesNo(QStringLiteral("品番[A-B-0001]の在庫情報変更してもよろしいですか"), 0);
         form->ChangeStockBtn->click();
@@ -188,6 +195,8 @@ TEST_F(RecordDialogTest, ChangeOfANumberThatDoesNotReformStoresUnderItsOwnNumber
     StockRecord stored;
     ASSERT_TRUE(FindStock(stored, QStringLiteral("A-B-0001")));
     EXPECT_EQ(stored.Note, QStringLiteral("x"));
+    EXPECT_EQ(stored.StockingTax, 7);
+    EXPECT_EQ(stored.Cost, 150);
     EXPECT_EQ(StockData.Records.size(), 1u);
 }
 
@@ -216,6 +225,7 @@ TEST_F(RecordDialogTest, ForcedChangeOfASoldItemUpdatesItsGrossProfit)
         EXPECT_EQ(f.ShipmentMoneyEdit->Text(), QStringLiteral("2,200"));
         EXPECT_EQ(f.GrossProfitEdit->Text(), QStringLiteral("-400"));
         EXPECT_EQ(f.GrossProfitEdit->FontColor(), clRed);
+        f.GrossProfitEdit->SetText(QStringLiteral("-350")); // a typed 粗利 wins over the derived one
         boxes->expectYesNo(QStringLiteral("品番[00-0001]の在庫情報変更してもよろしいですか"), 0);
         f.ChangeStockBtn->click();
     });
@@ -224,7 +234,7 @@ TEST_F(RecordDialogTest, ForcedChangeOfASoldItemUpdatesItsGrossProfit)
     ASSERT_TRUE(FindStock(stored, QStringLiteral("00-0001")));
     EXPECT_EQ(stored.Cost, 2200);
     ASSERT_EQ(SalesData.size(), 1u);
-    EXPECT_EQ(SalesData[0].GrossProfit, -400);
+    EXPECT_EQ(SalesData[0].GrossProfit, -350);
     EXPECT_EQ(SalesData[0].SellingPrice, 2000);
 }
 
