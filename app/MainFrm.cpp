@@ -915,7 +915,14 @@ void TMainForm::RefreshStockGrid()
     StockFilter filter;
     GetFilterConditions(filter);
     SetQuickSearchText(filter.SearchText);
-    std::vector<StockRecord> kept;
+    // Each kept record with its sale, so the rows are written without
+    // looking the sale up again.
+    struct Kept {
+        StockRecord record;
+        SalesRecord sale;
+        bool sold;
+    };
+    std::vector<Kept> kept;
     const int count = GetStockRecordCount();
     for (int i = 0; i < count; ++i) {
         StockRecord record;
@@ -929,7 +936,7 @@ void TMainForm::RefreshStockGrid()
             continue;
         if (!InPeriod(record, sold ? &sale : nullptr, filter.Year, filter.Month))
             continue;
-        kept.push_back(std::move(record));
+        kept.push_back({std::move(record), std::move(sale), sold});
     }
     XnsGrid* grid = m_ui->StockGrid;
     if (kept.empty()) {
@@ -939,7 +946,7 @@ void TMainForm::RefreshStockGrid()
     SetListVisible(true);
     grid->SetRowCount(2 + int(kept.size()));
     for (size_t i = 0; i < kept.size(); ++i)
-        SetStockRow(2 + int(i), kept[i]);
+        FillStockRow(2 + int(i), kept[i].record, kept[i].sold ? &kept[i].sale : nullptr, filter);
     grid->SortRows(2, grid->RowCount() - 1);
     grid->InvalidateGrid();
 }
@@ -950,7 +957,13 @@ void TMainForm::SetStockRow(int row, const StockRecord& record)
     GetFilterConditions(filter);
     SalesRecord sale;
     const bool hasSale = FindSales(record.ItemNumber, sale);
-    const bool soldInPeriod = hasSale && SoldInPeriod(sale, filter.Year, filter.Month);
+    FillStockRow(row, record, hasSale ? &sale : nullptr, filter);
+    m_ui->StockGrid->InvalidateGrid();
+}
+
+void TMainForm::FillStockRow(int row, const StockRecord& record, const SalesRecord* sale, const StockFilter& filter)
+{
+    const bool soldInPeriod = sale && SoldInPeriod(*sale, filter.Year, filter.Month);
     XnsGrid* grid = m_ui->StockGrid;
     auto put = [&](int kind, const QString& text) {
         const int col = GridColOfKind(kind);
@@ -967,11 +980,10 @@ void TMainForm::SetStockRow(int row, const StockRecord& record)
     put(KindCost, FormatAmount(record.Cost));
     put(KindStockValue, soldInPeriod ? QStringLiteral("0") : FormatAmount(record.Cost));
     put(KindStockingDay, record.StockingDay);
-    put(KindSellingPrice, soldInPeriod ? FormatAmount(sale.SellingPrice) : QString());
-    put(KindPaymentMoney, soldInPeriod ? FormatAmount(sale.PaymentMoney) : QString());
-    put(KindSalesDay, hasSale ? sale.SalesDay : QString());
-    put(KindGrossProfit, soldInPeriod ? FormatAmount(sale.GrossProfit) : QString());
-    grid->InvalidateGrid();
+    put(KindSellingPrice, soldInPeriod ? FormatAmount(sale->SellingPrice) : QString());
+    put(KindPaymentMoney, soldInPeriod ? FormatAmount(sale->PaymentMoney) : QString());
+    put(KindSalesDay, sale ? sale->SalesDay : QString());
+    put(KindGrossProfit, soldInPeriod ? FormatAmount(sale->GrossProfit) : QString());
 }
 
 void TMainForm::StockGridCellAttr(QObject*, int ARow, int ACol, TColor& BackColor, int& FontNumber, StrPosX& PosX,

@@ -154,6 +154,9 @@ private:
     void AddStocktakingImages();
     void ApplyStoredFontSize();
     void SetListVisible(bool visible);
+    // Writes a row's cells from a record and its sale (null: none), for the
+    // period of the filter; repaints nothing.
+    void FillStockRow(int row, const StockRecord& record, const SalesRecord* sale, const StockFilter& filter);
     void ConnectHandlers();
     void BuildMenus();
     void BuildStatusBar();
