@@ -970,7 +970,7 @@ void TMainForm::FillStockRow(int row, const StockRecord& record, const SalesReco
         if (col > 0)
             grid->SetCellStr(row, col, text);
     };
-    put(KindStocktaking, record.Stocktaking == NOVALUE_LONG ? QString() : QString::number(record.Stocktaking));
+    put(KindStocktaking, IntegerText(record.Stocktaking));
     put(KindItemNumber, record.ItemNumber);
     put(1, record.TradeName);
     put(KindCount, soldInPeriod ? QStringLiteral("0") : QStringLiteral("1"));
