@@ -416,10 +416,8 @@ void TStockListQRListForm::StockQuickRepNeedData(TQuickRep&, bool& MoreData)
         return;
     }
     const QString itemNumber = Grid->GetCellStr(CurrentRow, gridColumnOfKind(kItemNumberKind));
-    StockRecord found;
-    StockRecord record;
-    if (FindStock(found, itemNumber))
-        record = found;
+    StockRecord record; // stays empty when the number is not in the store
+    FindStock(record, itemNumber);
     const int count = std::min<int>(int(Columns.size()), MaxColumns);
     for (int i = 0; i < count; ++i)
         if (TQRPrintable* control = DetailControls[size_t(i)])
