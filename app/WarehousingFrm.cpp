@@ -1335,15 +1335,7 @@ void TWarehousingForm::GrpSaveFileMenuClick()
     const QString path = withExtensionOfFilter(chosen, fileDialogs().lastFilterIndex());
     if (path.isEmpty())
         return;
-    const QString suffix = QFileInfo(path).suffix();
-    PictureClass cls = PictureClass::None;
-    if (suffix.compare(QLatin1String("bmp"), Qt::CaseInsensitive) == 0)
-        cls = PictureClass::Bitmap;
-    else if (suffix.compare(QLatin1String("jpg"), Qt::CaseInsensitive) == 0 ||
-             suffix.compare(QLatin1String("jpeg"), Qt::CaseInsensitive) == 0)
-        cls = PictureClass::Jpeg;
-    else if (suffix.compare(QLatin1String("png"), Qt::CaseInsensitive) == 0)
-        cls = PictureClass::Png;
+    const PictureClass cls = PictureClassOfPath(path);
     if (cls == PictureClass::None) {
         MsgBoxError(QStringLiteral("ファイルの拡張子は .bmp か .jpg か .png にして下さい"));
         return;
