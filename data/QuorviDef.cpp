@@ -214,15 +214,13 @@ bool CollectBaseRecords(const QString& baseNumber, std::vector<StockRecord>& rec
 {
     records.clear();
     for (const StockRecord& r : StockData.Records) {
-        // Fresh outputs for every record: a number that does not split into
-        // two or three parts has no base and is never collected.
-        QString symbol, serial, branch;
+        // A number that does not split into two or three parts has no base
+        // and is never collected; otherwise its base is symbol and serial.
         QStringList parts;
         SplitString(r.ItemNumber, QStringLiteral("-"), parts);
         if (parts.size() != 2 && parts.size() != 3)
             continue;
-        SplitItemNumber(r.ItemNumber, symbol, serial, branch);
-        if (symbol + QLatin1Char('-') + serial == baseNumber)
+        if (parts[0] + QLatin1Char('-') + parts[1] == baseNumber)
             records.push_back(r);
     }
     return !records.empty();
