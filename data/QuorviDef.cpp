@@ -14,12 +14,12 @@
 
 #include "data/Mrvinfodef.h"
 #include "platform/sys/Clock.h"
-#include "platform/sys/ProgramFolder.h"
 #include "platform/sys/AtomicFile.h"
 #include "platform/sys/FileIo.h"
 #include "platform/sys/TempFile.h"
 #include "platform/text/Cp932.h"
 #include "platform/text/StringMapping.h"
+#include "table/TSFileUtilCL.h"
 #include "table/Tsltabcl.h"
 
 #ifndef MIREVO_PROJECT_VERSION
@@ -570,10 +570,7 @@ void SaveSortKeys()
 
 QString GetExeDir()
 {
-    QString folder = QFile::decodeName(QByteArray::fromStdString(programFolder()));
-    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
-        folder.chop(1);
-    return folder;
+    return QString::fromStdU16String(GetExeDirectory());
 }
 
 QString ReplaceAll(const QString& source, const QString& search, const QString& replacement)
