@@ -102,6 +102,35 @@ public:
     QMargins Margins() const { return m_margins; }
     void SetMargins(const QMargins& value);
 
+    // The look every program edit shares: state colours, frame, text offset,
+    // alignment and vertical layout. Each edit sets its own starting values
+    // where they differ, and places its text itself (SetAlignment/SetLayout).
+    QString TrimText() const { return GetTrimText(); }
+    TAlignment Alignment() const { return m_alignment; }
+    TAlignment AlignmentReadOnly() const { return m_alignmentReadOnly; }
+    void SetAlignmentReadOnly(TAlignment value) { m_alignmentReadOnly = value; update(); }
+    TTextLayout Layout() const { return m_layout; }
+    bool BeBorder() const { return m_beBorder; }
+    void SetBeBorder(bool value) { m_beBorder = value; update(); }
+    TColor BorderColor() const { return m_borderColor; }
+    void SetBorderColor(TColor value) { m_borderColor = value; update(); }
+    TColor EnterColor() const { return m_enterColor; }
+    void SetEnterColor(TColor value) { m_enterColor = value; update(); }
+    TColor ExitColor() const { return m_exitColor; }
+    void SetExitColor(TColor value) { m_exitColor = value; update(); }
+    TColor ReadOnlyColor() const { return m_readOnlyColor; }
+    void SetReadOnlyColor(TColor value) { m_readOnlyColor = value; update(); }
+    TColor ReadOnlyBorderColor() const { return m_readOnlyBorderColor; }
+    void SetReadOnlyBorderColor(TColor value) { m_readOnlyBorderColor = value; update(); }
+    TColor DisableFontColor() const { return m_disableFontColor; }
+    void SetDisableFontColor(TColor value) { m_disableFontColor = value; update(); }
+    TColor DisableBorderColor() const { return m_disableBorderColor; }
+    void SetDisableBorderColor(TColor value) { m_disableBorderColor = value; update(); }
+    int dx() const { return m_dx; }
+    void Setdx(int value) { m_dx = value; update(); }
+    int dy() const { return m_dy; }
+    void Setdy(int value) { m_dy = value; update(); }
+
     // The formatting rectangle last handed to the native edit.
     GdiRect EditRect() const { return m_editRect; }
 
@@ -139,7 +168,7 @@ protected:
     // The background for the current state and the frame's colour.
     virtual TColor GetBackColor() const = 0;
     virtual TColor BorderPenColor() const = 0;
-    virtual bool BeBorderOn() const = 0;
+    virtual bool BeBorderOn() const { return m_beBorder; }
     // Painting while unfocused, after the frame and background.
     virtual void PaintUnfocused(GdiCanvas& canvas) = 0;
     // Every event of the control reaches this first (the window-message hooks).
@@ -164,6 +193,20 @@ protected:
     int FontTextHeight() const;
     // The control's client rectangle as the formulas use it.
     GdiRect ClientRect() const { return GdiRect(0, 0, width(), height()); }
+
+    TAlignment m_alignment = taLeftJustify;
+    TAlignment m_alignmentReadOnly = taLeftJustify;
+    TTextLayout m_layout = tlCenter;
+    bool m_beBorder = true;
+    TColor m_borderColor = 0x808080;
+    TColor m_enterColor = 0xFFFFFF;
+    TColor m_exitColor = 0xFFFFFF;
+    TColor m_readOnlyColor = 0xC0C0C0;
+    TColor m_readOnlyBorderColor = clBtnShadow;
+    TColor m_disableFontColor = 0x808080;
+    TColor m_disableBorderColor = 0xC0C0C0;
+    int m_dx = 0;
+    int m_dy = 0;
 
     void paintEvent(QPaintEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;

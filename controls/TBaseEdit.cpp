@@ -400,12 +400,6 @@ void TBaseEdit::SetAlignmentEdit(TAlignment value)
     update();
 }
 
-void TBaseEdit::SetAlignmentReadOnly(TAlignment value)
-{
-    m_alignmentReadOnly = value;
-    update();
-}
-
 void TBaseEdit::SetLayout(TTextLayout value)
 {
     m_layout = value;

@@ -73,28 +73,8 @@ public:
 
     TAlignment AlignmentEdit() const { return m_alignmentEdit; }
     void SetAlignmentEdit(TAlignment value);
-    TAlignment AlignmentReadOnly() const { return m_alignmentReadOnly; }
-    void SetAlignmentReadOnly(TAlignment value);
-    TAlignment Alignment() const { return m_alignment; }
-    TTextLayout Layout() const { return m_layout; }
     void SetLayout(TTextLayout value);
     virtual void SetReadOnly(bool value);
-    bool BeBorder() const { return m_beBorder; }
-    void SetBeBorder(bool value) { m_beBorder = value; update(); }
-    TColor BorderColor() const { return m_borderColor; }
-    void SetBorderColor(TColor value) { m_borderColor = value; update(); }
-    TColor EnterColor() const { return m_enterColor; }
-    void SetEnterColor(TColor value) { m_enterColor = value; update(); }
-    TColor ExitColor() const { return m_exitColor; }
-    void SetExitColor(TColor value) { m_exitColor = value; update(); }
-    TColor ReadOnlyColor() const { return m_readOnlyColor; }
-    void SetReadOnlyColor(TColor value) { m_readOnlyColor = value; update(); }
-    TColor ReadOnlyBorderColor() const { return m_readOnlyBorderColor; }
-    void SetReadOnlyBorderColor(TColor value) { m_readOnlyBorderColor = value; update(); }
-    int dx() const { return m_dx; }
-    void Setdx(int value) { m_dx = value; update(); }
-    int dy() const { return m_dy; }
-    void Setdy(int value) { m_dy = value; update(); }
     TEditKeyFilter KeyFilter() const { return m_keyFilter; }
     void SetKeyFilter(TEditKeyFilter value) { m_keyFilter = value; update(); }
     bool UseComma() const { return m_useComma; }
@@ -113,14 +93,9 @@ public:
     void SetSrchIcon(const QImage& value) { m_srchIcon = value; update(); }
     bool UseSrchIcon() const { return m_useSrchIcon; }
     void SetUseSrchIcon(bool value) { m_useSrchIcon = value; update(); }
-    TColor DisableFontColor() const { return m_disableFontColor; }
-    void SetDisableFontColor(TColor value) { m_disableFontColor = value; update(); }
-    TColor DisableBorderColor() const { return m_disableBorderColor; }
-    void SetDisableBorderColor(TColor value) { m_disableBorderColor = value; update(); }
     QChar PasswordChar() const { return m_passwordChar; }
     void SetPasswordChar(QChar value);
     void SetCharCase(TEditCharCase value) override;
-    QString TrimText() const { return GetTrimText(); }
 
     int32_t GetIntValue() const;
     void SetIntValue(int32_t value);
@@ -142,7 +117,6 @@ protected:
     void KeyPress(QChar& key) override;
     void WMPaste() override;
     TColor BorderPenColor() const override;
-    bool BeBorderOn() const override { return m_beBorder; }
     void PaintUnfocused(GdiCanvas& canvas) override;
     void Resized() override { UpdateEditRect(); }
     void FontChanged() override { ResetWindow(); }
@@ -163,17 +137,6 @@ private:
     QString exitText() const;
 
     TAlignment m_alignmentEdit = taLeftJustify;
-    TAlignment m_alignmentReadOnly = taLeftJustify;
-    TAlignment m_alignment = taLeftJustify;
-    TTextLayout m_layout = tlCenter;
-    bool m_beBorder = true;
-    TColor m_borderColor = 0x808080;
-    TColor m_enterColor = 0xFFFFFF;
-    TColor m_exitColor = 0xFFFFFF;
-    TColor m_readOnlyColor = 0xC0C0C0;
-    TColor m_readOnlyBorderColor = clBtnShadow;
-    int m_dx = 0;
-    int m_dy = 0;
     TEditKeyFilter m_keyFilter = TEditKeyFilter::None;
     bool m_useComma = false;
     int m_numberOfDecimal = 0;
@@ -183,7 +146,5 @@ private:
     QString m_format;
     QImage m_srchIcon;
     bool m_useSrchIcon = false;
-    TColor m_disableFontColor = 0x808080;
-    TColor m_disableBorderColor = 0xC0C0C0;
     QChar m_passwordChar;
 };

@@ -127,6 +127,7 @@ void FilterDateChar(char16_t& key)
 
 TDateEdit::TDateEdit(QWidget* parent) : OwnEditBase(parent)
 {
+    m_layout = tlTop; // the date box starts top-aligned, unlike the other edits
     SetMaxLength(10);
     SetImeMode(imDisable);
     resize(185, 20);

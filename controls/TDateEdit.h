@@ -30,45 +30,20 @@ public:
     explicit TDateEdit(QWidget* parent = nullptr);
     ~TDateEdit() override;
 
-    TAlignment AlignmentReadOnly() const { return m_alignmentReadOnly; }
-    void SetAlignmentReadOnly(TAlignment value) { m_alignmentReadOnly = value; update(); }
-    TAlignment Alignment() const { return m_alignment; }
     void SetAlignment(TAlignment value);
-    bool BeBorder() const { return m_beBorder; }
-    void SetBeBorder(bool value) { m_beBorder = value; update(); }
     bool ButtonUse() const { return m_buttonUse; }
     void SetButtonUse(bool value);
     int ButtonWidth() const { return m_button->width(); }
     void SetButtonWidth(int value);
-    TColor BorderColor() const { return m_borderColor; }
-    void SetBorderColor(TColor value) { m_borderColor = value; update(); }
-    int dx() const { return m_dx; }
-    void Setdx(int value) { m_dx = value; update(); }
-    int dy() const { return m_dy; }
-    void Setdy(int value) { m_dy = value; update(); }
-    TColor EnterColor() const { return m_enterColor; }
-    void SetEnterColor(TColor value) { m_enterColor = value; update(); }
-    TColor ExitColor() const { return m_exitColor; }
-    void SetExitColor(TColor value) { m_exitColor = value; update(); }
     TColor ErrorColor() const { return m_errorColor; }
     void SetErrorColor(TColor value) { m_errorColor = value; update(); }
-    TColor ReadOnlyColor() const { return m_readOnlyColor; }
-    void SetReadOnlyColor(TColor value) { m_readOnlyColor = value; update(); }
-    TColor ReadOnlyBorderColor() const { return m_readOnlyBorderColor; }
-    void SetReadOnlyBorderColor(TColor value) { m_readOnlyBorderColor = value; update(); }
-    TTextLayout Layout() const { return m_layout; }
     void SetLayout(TTextLayout value);
     bool BlockReturnKey() const { return m_blockReturnKey; }
     void SetBlockReturnKey(bool value) { m_blockReturnKey = value; update(); }
-    QString TrimText() const { return GetTrimText(); }
     QString DayFormat() const { return m_dayFormat; }
     void SetDayFormat(const QString& value) { m_dayFormat = value; update(); }
     bool ExitAutoFormat() const { return m_exitAutoFormat; }
     void SetExitAutoFormat(bool value) { m_exitAutoFormat = value; update(); }
-    TColor DisableFontColor() const { return m_disableFontColor; }
-    void SetDisableFontColor(TColor value) { m_disableFontColor = value; update(); }
-    TColor DisableBorderColor() const { return m_disableBorderColor; }
-    void SetDisableBorderColor(TColor value) { m_disableBorderColor = value; update(); }
     virtual void SetReadOnly(bool value);
 
     int32_t ParsedYear = -1;
@@ -98,7 +73,6 @@ protected:
     void WMPaste() override;
     void WndProc(QEvent* e) override;
     TColor BorderPenColor() const override;
-    bool BeBorderOn() const override { return m_beBorder; }
     void PaintUnfocused(GdiCanvas& canvas) override;
     void Resized() override;
     void FontChanged() override;
@@ -109,22 +83,9 @@ private:
     void FitDateToBox();
 
     EditSideButton* m_button = nullptr;
-    TAlignment m_alignmentReadOnly = taLeftJustify;
-    TAlignment m_alignment = taLeftJustify;
-    bool m_beBorder = true;
     bool m_buttonUse = false;
-    TColor m_borderColor = 0x808080;
-    int m_dx = 0;
-    int m_dy = 0;
-    TColor m_enterColor = 0xFFFFFF;
-    TColor m_exitColor = 0xFFFFFF;
     TColor m_errorColor = 0xFFFFFF;
-    TColor m_readOnlyColor = 0xC0C0C0;
-    TColor m_readOnlyBorderColor = clBtnShadow;
-    TTextLayout m_layout = tlTop;
     bool m_blockReturnKey = true;
     QString m_dayFormat = QStringLiteral("yyyy/mm/dd");
     bool m_exitAutoFormat = true;
-    TColor m_disableFontColor = 0x808080;
-    TColor m_disableBorderColor = 0xC0C0C0;
 };

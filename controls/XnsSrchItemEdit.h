@@ -87,10 +87,7 @@ public:
     explicit XnsSrchItemEdit(QWidget* parent = nullptr);
     ~XnsSrchItemEdit() override;
 
-    TAlignment Alignment() const { return m_alignment; }
     void SetAlignment(TAlignment value);
-    TAlignment AlignmentReadOnly() const { return m_alignmentReadOnly; }
-    void SetAlignmentReadOnly(TAlignment value) { m_alignmentReadOnly = value; update(); }
     TStringList& Items() { return m_items; }
     void SetItems(const TStringList& value) { m_items.Assign(value); }
     QFont& ListFont() { return m_listFont; }
@@ -113,8 +110,6 @@ public:
     void SetSelectListFontColor(TColor value) { m_selectListFontColor = value; }
     QString GetText() const { return text(); }
     void SetText(const QString& value);
-    bool BeBorder() const { return m_beBorder; }
-    void SetBeBorder(bool value) { m_beBorder = value; update(); }
     bool ShowList() const { return m_showList; }
     void SetShowList(bool value) { m_showList = value; update(); }
     bool ListShowing() const { return GetListShowing(); }
@@ -134,31 +129,11 @@ public:
     TComboBoxStyle Style() const { return m_style; }
     void SetStyle(TComboBoxStyle value) { m_style = value; }
     virtual void SetReadOnly(bool value);
-    TColor EnterColor() const { return m_enterColor; }
-    void SetEnterColor(TColor value) { m_enterColor = value; update(); }
-    TColor ExitColor() const { return m_exitColor; }
-    void SetExitColor(TColor value) { m_exitColor = value; update(); }
-    TColor ReadOnlyColor() const { return m_readOnlyColor; }
-    void SetReadOnlyColor(TColor value) { m_readOnlyColor = value; update(); }
-    TColor ReadOnlyBorderColor() const { return m_readOnlyBorderColor; }
-    void SetReadOnlyBorderColor(TColor value) { m_readOnlyBorderColor = value; update(); }
-    TColor BorderColor() const { return m_borderColor; }
-    void SetBorderColor(TColor value) { m_borderColor = value; update(); }
-    int dx() const { return m_dx; }
-    void Setdx(int value) { m_dx = value; update(); }
-    int dy() const { return m_dy; }
-    void Setdy(int value) { m_dy = value; update(); }
-    TTextLayout Layout() const { return m_layout; }
     void SetLayout(TTextLayout value);
     bool BlockReturnKey() const { return m_blockReturnKey; }
     void SetBlockReturnKey(bool value) { m_blockReturnKey = value; }
-    QString TrimText() const { return GetTrimText(); }
     bool UpdateListAtChange() const { return m_updateListAtChange; }
     void SetUpdateListAtChange(bool value) { m_updateListAtChange = value; }
-    TColor DisableFontColor() const { return m_disableFontColor; }
-    void SetDisableFontColor(TColor value) { m_disableFontColor = value; update(); }
-    TColor DisableBorderColor() const { return m_disableBorderColor; }
-    void SetDisableBorderColor(TColor value) { m_disableBorderColor = value; update(); }
 
     void StartSearch(bool force);
     static void HideList();
@@ -199,7 +174,6 @@ protected:
     void WMPaste() override;
     void WndProc(QEvent* e) override;
     TColor BorderPenColor() const override;
-    bool BeBorderOn() const override { return m_beBorder; }
     void PaintUnfocused(GdiCanvas& canvas) override;
     void Resized() override;
     void FontChanged() override { AdjustTextRect(); }
@@ -237,8 +211,6 @@ private:
     EditSideButton* m_button = nullptr;
     TStringList m_items;
     QFont m_listFont;
-    TAlignment m_alignment = taLeftJustify;
-    TAlignment m_alignmentReadOnly = taLeftJustify;
     bool m_sorted = false;
     bool m_extract = true;
     int m_maxDispItems = 20;
@@ -246,22 +218,11 @@ private:
     TColor m_selectListColor = 0xFF0000;
     TColor m_listFontColor = 0;
     TColor m_selectListFontColor = 0xFFFFFF;
-    bool m_beBorder = true;
     bool m_showList = true;
     QObject* m_refPopup = nullptr;
     bool m_buttonDisp = false;
     bool m_buttonUse = false;
     TComboBoxStyle m_style = csDropDown;
-    TColor m_enterColor = 0xFFFFFF;
-    TColor m_exitColor = 0xFFFFFF;
-    TColor m_readOnlyColor = 0xC0C0C0;
-    TColor m_readOnlyBorderColor = clBtnShadow;
-    TColor m_borderColor = 0x808080;
-    int m_dx = 0;
-    int m_dy = 0;
-    TTextLayout m_layout = tlCenter;
     bool m_blockReturnKey = true;
     bool m_updateListAtChange = false;
-    TColor m_disableFontColor = 0x808080;
-    TColor m_disableBorderColor = 0xC0C0C0;
 };

@@ -14,12 +14,12 @@
 
 #include "data/Mrvinfodef.h"
 #include "platform/sys/Clock.h"
-#include "platform/sys/ProgramFolder.h"
 #include "platform/sys/AtomicFile.h"
 #include "platform/sys/FileIo.h"
 #include "platform/sys/TempFile.h"
 #include "platform/text/Cp932.h"
 #include "platform/text/StringMapping.h"
+#include "table/TSFileUtilCL.h"
 #include "table/Tsltabcl.h"
 
 #ifndef MIREVO_PROJECT_VERSION
@@ -214,15 +214,13 @@ bool CollectBaseRecords(const QString& baseNumber, std::vector<StockRecord>& rec
 {
     records.clear();
     for (const StockRecord& r : StockData.Records) {
-        // Fresh outputs for every record: a number that does not split into
-        // two or three parts has no base and is never collected.
-        QString symbol, serial, branch;
+        // A number that does not split into two or three parts has no base
+        // and is never collected; otherwise its base is symbol and serial.
         QStringList parts;
         SplitString(r.ItemNumber, QStringLiteral("-"), parts);
         if (parts.size() != 2 && parts.size() != 3)
             continue;
-        SplitItemNumber(r.ItemNumber, symbol, serial, branch);
-        if (symbol + QLatin1Char('-') + serial == baseNumber)
+        if (parts[0] + QLatin1Char('-') + parts[1] == baseNumber)
             records.push_back(r);
     }
     return !records.empty();
@@ -572,10 +570,7 @@ void SaveSortKeys()
 
 QString GetExeDir()
 {
-    QString folder = QFile::decodeName(QByteArray::fromStdString(programFolder()));
-    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
-        folder.chop(1);
-    return folder;
+    return QString::fromStdU16String(GetExeDirectory());
 }
 
 QString ReplaceAll(const QString& source, const QString& search, const QString& replacement)

@@ -7,12 +7,6 @@
 
 namespace {
 
-// CP932 (the table engine's text) to the engine's UTF-8.
-std::string engineText(std::string_view cp932)
-{
-    return utf16ToUtf8(cp932ToUtf16(cp932));
-}
-
 bool sameFile(const std::string& a, const std::string& b)
 {
     struct stat sa {}, sb {};
@@ -248,7 +242,7 @@ bool nsDAODataBase::OpenDatabase(std::string_view path, int options, int readOnl
         db::OpenOptions open;
         open.exclusive = options != 0;
         open.readOnly = readOnly != 0;
-        open.password = engineText(password);
+        open.password = cp932ToUtf8(password);
         std::unique_ptr<db::Connection> connection = Engine->open(std::string(path), open);
         if (!connection)
             return fail(Engine->lastError());
@@ -295,7 +289,7 @@ db::ExecResult nsDAODataBase::ExecuteStatement(std::string_view sql)
         return {};
     }
     try {
-        const db::ExecResult result = Database->execute(engineText(sql));
+        const db::ExecResult result = Database->execute(cp932ToUtf8(sql));
         if (!result.ok)
             fail(Database->lastError());
         return result;
@@ -321,7 +315,7 @@ bool nsDAODataBase::OpenRecordset(std::string_view source, nsDAORecordset& recor
     if (!DatabaseOpen)
         return fail("no database is open");
     try {
-        std::unique_ptr<db::Cursor> cursor = Database->openCursor(engineText(source));
+        std::unique_ptr<db::Cursor> cursor = Database->openCursor(cp932ToUtf8(source));
         if (!cursor)
             return fail(Database->lastError());
         recordset.Attach(std::move(cursor));
@@ -371,7 +365,7 @@ bool nsDAODataBase::GetTableFields(std::string_view table, std::vector<typDAOFie
         return fail("no database is open");
     try {
         std::vector<db::FieldInfo> found;
-        if (!Database->tableFields(engineText(table), found))
+        if (!Database->tableFields(cp932ToUtf8(table), found))
             return fail(Database->lastError());
         for (const db::FieldInfo& f : found)
             fields.push_back({f.index, utf8ToUtf16(f.name), f.daoType});
@@ -396,7 +390,7 @@ bool nsDAODataBase::CompactDatabase(std::string_view path, std::string_view pass
     if (DatabaseOpen && sameFile(FileName, std::string(path)))
         return fail("the database is open; close it before compacting it");
     try {
-        return Engine->compact(std::string(path), engineText(password)) || fail(Engine->lastError());
+        return Engine->compact(std::string(path), cp932ToUtf8(password)) || fail(Engine->lastError());
     } catch (...) {
         return fail("the database could not be compacted");
     }

@@ -1,6 +1,7 @@
 #include "table/TSDirRemoverCL.h"
 
 #include "platform/sys/FileOperations.h"
+#include "platform/sys/TempFile.h"
 #include "platform/text/Utf8.h"
 
 #include <cstdio>
@@ -15,12 +16,6 @@ std::string withSlash(std::string folder)
     if (folder.empty() || folder.back() != '/')
         folder.push_back('/');
     return folder;
-}
-
-std::string systemTempFolder()
-{
-    const char* env = std::getenv("TMPDIR");
-    return withSlash(env && *env ? env : "/tmp");
 }
 
 std::string withoutTrailingSlashes(std::string_view path)
@@ -90,7 +85,7 @@ bool holdsFolder(const std::string& tree, const std::string& folder)
 
 } // namespace
 
-TSDirRemoverCL::TSDirRemoverCL() : tempFolder_(systemTempFolder()) {}
+TSDirRemoverCL::TSDirRemoverCL() : tempFolder_(withSlash(tempDirectory().string())) {}
 
 TSDirRemoverCL::TSDirRemoverCL(std::string tempFolder) : tempFolder_(withSlash(std::move(tempFolder))) {}
 

@@ -2,7 +2,6 @@
 #include "table/Tsltabcl.h"
 
 #include "platform/db/DaoTypes.h"
-#include "platform/text/Utf8.h"
 #include "platform/text/Cp932.h"
 #include "platform/text/NumberText.h"
 
@@ -11,16 +10,6 @@
 #include <cstring>
 
 namespace {
-
-std::string engineText(std::string_view cp932)
-{
-    return utf16ToUtf8(cp932ToUtf16(cp932));
-}
-
-std::string tableText(std::string_view utf8)
-{
-    return utf16ToCp932(utf8ToUtf16(utf8));
-}
 
 int32_t sign(int value)
 {
@@ -45,7 +34,7 @@ std::string cellTextOf(const nsVariant& value)
 {
     if (value.isNull() || value.isEmpty())
         return {};
-    std::string text = tableText(value.toText());
+    std::string text = utf8ToCp932(value.toText());
     return text == " " ? std::string() : text;
 }
 
@@ -394,9 +383,9 @@ bool TSLtabCL::PutRecord(nsDAORecordset& recordset, int32_t record)
         // Stored values are bound, not SQL text: they go in unchanged.
         CopySQLValue(value, name, text);
         if (isQuotedType(field.type))
-            recordset.SetValue(field.index, nsVariant::text(value.empty() ? std::string(" ") : engineText(value)));
+            recordset.SetValue(field.index, nsVariant::text(value.empty() ? std::string(" ") : cp932ToUtf8(value)));
         else
-            recordset.SetValue(field.index, value.empty() ? nsVariant::null() : nsVariant::text(engineText(value)));
+            recordset.SetValue(field.index, value.empty() ? nsVariant::null() : nsVariant::text(cp932ToUtf8(value)));
     }
     return true;
 }

@@ -1,5 +1,7 @@
 #include "platform/text/Cp932.h"
 
+#include "platform/text/Utf8.h"
+
 #include <array>
 #include <cstdint>
 #include <iconv.h>
@@ -169,3 +171,7 @@ std::u16string cp932ToUtf16(std::string_view bytes)
     }
     return out;
 }
+
+std::string cp932ToUtf8(std::string_view bytes) { return utf16ToUtf8(cp932ToUtf16(bytes)); }
+
+std::string utf8ToCp932(std::string_view text) { return utf16ToCp932(utf8ToUtf16(text)); }

@@ -9,6 +9,9 @@
 // that do not decode become U+FFFD.
 std::string utf16ToCp932(std::u16string_view text);
 std::u16string cp932ToUtf16(std::string_view bytes);
+// The same through UTF-16, for the UTF-8 side of the database engine.
+std::string cp932ToUtf8(std::string_view bytes);
+std::string utf8ToCp932(std::string_view text);
 
 // True when the byte starts a two-byte CP932 character.
 bool isCp932LeadByte(unsigned char byte);
