@@ -11,6 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils poppler-data
   python3
+  xchm xdg-utils libchm-dev
 )
 
 missing=()
