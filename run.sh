@@ -8,4 +8,5 @@ cmake --build build/release-build --target Quorvi
 PROGRAM_DIR=build/release/Quorvi
 mkdir -p "$PROGRAM_DIR/DATA" "$PROGRAM_DIR/PHOTO"
 cp build/release-build/app/Quorvi "$PROGRAM_DIR/Quorvi"
+cp help/QUORVI.CHM "$PROGRAM_DIR/QUORVI.CHM"
 exec "$PROGRAM_DIR/Quorvi" "$@"

@@ -11,7 +11,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils poppler-data
   python3
-  xchm xdg-utils libchm-dev
+  xchm xdg-utils
+  libchm-dev
 )
 
 missing=()
