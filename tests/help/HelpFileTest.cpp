@@ -40,6 +40,9 @@ TEST_F(HelpFileTest, TheProjectCompilesEveryFileOfTheFolder)
     EXPECT_EQ(project.options.value("Compiled file"), QStringLiteral("QUORVI.CHM"));
     EXPECT_TRUE(project.options.value("Language").startsWith(QStringLiteral("0x411")));
     EXPECT_TRUE(project.files.contains(project.options.value("Default topic")));
+    // chmcmd writes the binary keyword index without converting CP932, and
+    // viewers that find one show its Japanese keywords garbled.
+    EXPECT_EQ(project.options.value("Binary Index"), QStringLiteral("No"));
 
     const QStringList own = {QStringLiteral("quorvi.hhp"), project.options.value("Contents file"),
                              project.options.value("Index file"), project.options.value("Compiled file")};
@@ -135,6 +138,9 @@ TEST_F(HelpFileTest, TheCommittedFileMatchesItsSources)
         return project.compiledFiles().contains(name) || name == QLatin1String("_#_README_#_");
     });
     EXPECT_EQ(extra, QStringList()) << "QUORVI.CHM holds files that help/ no longer has";
+
+    QByteArray binaryIndex;
+    EXPECT_FALSE(chm.read(QStringLiteral("$WWKeywordLinks/BTree"), binaryIndex)) << "the index is read from index.hhk";
 
     const QMap<int, QByteArray> system = chm.systemRecords();
     auto text = [&](int code) { return QString::fromStdString(cp932ToUtf8(system.value(code).constData())); };
