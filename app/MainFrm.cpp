@@ -534,7 +534,8 @@ void TMainForm::BuildStatusBar()
                         m_ui->StatusPanel6, m_ui->StatusPanel7, m_ui->StatusPanel8};
     for (int i = 0; i < 9; ++i) {
         setTextColor(panels[i], colours[i]);
-        panels[i]->setContentsMargins(4, 0, 0, 0);
+        panels[i]->setContentsMargins(4, 2, 0, 0);
+        panels[i]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     }
 }
 

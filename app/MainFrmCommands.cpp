@@ -115,6 +115,10 @@ void TMainForm::ConnectCommands()
     grid->OnMouseDown = [this](QObject*, TMouseButton button, TShiftState shift, int, int) {
         m_gridMousePressed = button == mbLeft && !(shift & ssDouble);
     };
+    // The grid reports a mouse click before the release handler runs; a press
+    // that selected no cell (header, column border, status strip) must not
+    // leave a click pending for the next key or wheel move.
+    grid->OnMouseUp = [this](QObject*, TMouseButton, TShiftState, int, int) { m_gridMousePressed = false; };
     grid->OnDblClick = [this](QObject* s) { StockGridDblClick(s); };
     grid->OnKeyDown = [this](QObject* s, int& key, TShiftState shift) { StockGridKeyDown(s, key, shift); };
     grid->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -12,6 +12,7 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QUrl>
 
 #include <limits>
@@ -35,14 +36,29 @@ using Widgets = std::initializer_list<QWidget*>;
 
 // A picture name chosen without extension takes the chosen filter's one;
 // an unknown filter gives an empty path (the command then ends quietly).
+// A name ending in a point has the extension "." and is kept as chosen.
 QString withExtensionOfFilter(const QString& path, int filterIndex)
 {
-    if (!QFileInfo(path).suffix().isEmpty())
+    if (!QFileInfo(path).suffix().isEmpty() || path.endsWith(QLatin1Char('.')))
         return path;
     static const char* const extensions[] = {".jpg", ".png", ".bmp"};
     if (filterIndex < 1 || filterIndex > 3)
         return QString();
     return path + QLatin1String(extensions[filterIndex - 1]);
+}
+
+// A wrapped first paragraph spans several screen lines; only the top one
+// lets Up leave the memo.
+bool caretOnFirstScreenLine(QPlainTextEdit* memo)
+{
+    const QTextCursor cursor = memo->textCursor();
+    if (cursor.blockNumber() != 0)
+        return false;
+    const QTextBlock block = cursor.block();
+    if (auto* layout = qobject_cast<QPlainTextDocumentLayout*>(memo->document()->documentLayout()))
+        layout->ensureBlockLayout(block);
+    const QTextLine line = block.layout()->lineForTextPosition(cursor.positionInBlock());
+    return !line.isValid() || line.lineNumber() == 0;
 }
 
 constexpr TColor SkyBlue = 0xF0CAA6;
@@ -1155,7 +1171,7 @@ bool TWarehousingForm::ProductsMemoKeyDown(int key)
         return true;
     }
     if (key == VK_UP) {
-        if (ProductsMemo->textCursor().blockNumber() != 0)
+        if (!caretOnFirstScreenLine(ProductsMemo))
             return false;
         QWidget* previous = FindNextControl(this, ProductsMemo, false);
         if (!previous || LiesLowerOnScreen(previous, ProductsMemo))

@@ -87,6 +87,15 @@ TEST_F(MainGridCommandsTest, ClickOnTheMarkColumnTogglesTheMarkInTheStoreOnly)
     EXPECT_EQ(grid()->GetCellStr(row - 1, Mark), QStringLiteral("1"));
     ASSERT_TRUE(FindStock(r, QStringLiteral("A-0001")));
     EXPECT_EQ(r.Stocktaking, 1);
+
+    // A press on the header selects nothing and leaves no click pending.
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, pointAt(Mark, 0));
+    pointAt(Mark, row - 1);
+    QTest::keyClick(grid(), Qt::Key_Up);
+    EXPECT_EQ(grid()->Row(), row - 1);
+    EXPECT_EQ(grid()->GetCellStr(row - 1, Mark), QStringLiteral("1"));
+    ASSERT_TRUE(FindStock(r, QStringLiteral("A-0001")));
+    EXPECT_EQ(r.Stocktaking, 1);
 }
 
 TEST_F(MainGridCommandsTest, DoubleClickAndEnterOpenTheRecordExceptOverTheMarkColumn)

@@ -191,9 +191,12 @@ TEST_F(RecordDialogPhotoTest, SaveAsWritesTheFormatTheExtensionNames)
     EXPECT_EQ(fileBytes(programDir.path() + QStringLiteral("/copy.png")), fileBytes(pngPath));
     EXPECT_TRUE(dialogs.requests().back().filter.contains(QStringLiteral("PNGイメージファイル  (*.png)")));
 
-    dialogs.expectSave(programDir.path() + QStringLiteral("/out.gif"));
-    boxes->expectError(QStringLiteral("ファイルの拡張子は .bmp か .jpg か .png にして下さい"));
-    f.GrpSaveFileMenu->trigger();
+    for (const QString name : {QStringLiteral("/out.gif"), QStringLiteral("/dot.")}) {
+        dialogs.expectSave(programDir.path() + name);
+        boxes->expectError(QStringLiteral("ファイルの拡張子は .bmp か .jpg か .png にして下さい"));
+        f.GrpSaveFileMenu->trigger();
+    }
+    EXPECT_FALSE(QFileInfo::exists(programDir.path() + QStringLiteral("/dot..jpg")));
     dialogs.expectSave(programDir.path() + QStringLiteral("/no/such/folder/out.png"));
     boxes->expectError(QStringLiteral("画像のファイルへの保存に失敗しました"));
     f.GrpSaveFileMenu->trigger();
@@ -225,6 +228,17 @@ TEST_F(RecordDialogTest, EnterAndUpMoveBetweenInputs)
         QTest::keyClick(f.ProductsMemo, Qt::Key_Return);
         EXPECT_TRUE(f.NoteEdit->hasFocus());
         EXPECT_EQ(f.ProductsMemo->toPlainText(), QStringLiteral("abc"));
+
+        // Up leaves the memo only from its top screen line, also when the
+        // first paragraph wraps over several.
+        f.ProductsMemo->setFocus();
+        f.ProductsMemo->setPlainText(QString(120, QChar(u'あ')));
+        f.ProductsMemo->moveCursor(QTextCursor::End);
+        QTest::keyClick(f.ProductsMemo, Qt::Key_Up);
+        EXPECT_TRUE(f.ProductsMemo->hasFocus());
+        f.ProductsMemo->moveCursor(QTextCursor::Start);
+        QTest::keyClick(f.ProductsMemo, Qt::Key_Up);
+        EXPECT_TRUE(f.TradeNameEdit->hasFocus());
         f.CancelBtn->click();
     });
     std::vector<StockRecord> added;
