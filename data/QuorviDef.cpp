@@ -844,10 +844,14 @@ void removeSaveLeftovers(const QString& path)
 
 // Every record of a store costs its size even when its line is empty, so a
 // file of mostly empty lines is refused rather than let grow without bound.
+// Twice the table's budget: a line of the program's own with every cell
+// empty (13 bytes and more) still fits a stock record.
 bool recordsFitLoadBudget(const TSLtabCL& table, size_t recordSize)
 {
+    // 16 bytes per byte of file; a stock line of 13 empty cells has 14 bytes.
+    static_assert(sizeof(StockRecord) <= 16 * 14, "a stock line of empty cells must fit its record");
     const uint64_t records = static_cast<uint64_t>(std::max(table.GetRecCount(), 0));
-    return records * recordSize <= TSLtabCL::LoadMemoryBudget(table.LastLoadBytes());
+    return records * recordSize <= 2 * TSLtabCL::LoadMemoryBudget(table.LastLoadBytes());
 }
 
 // Reads the table's file into the table and tells what was found. The file
