@@ -844,11 +844,10 @@ void removeSaveLeftovers(const QString& path)
 
 // Every record of a store costs its size even when its line is empty, so a
 // file of mostly empty lines is refused rather than let grow without bound.
-// Twice the table's budget: a line of the program's own with every cell
-// empty (13 bytes and more) still fits a stock record.
+// The allowance is twice the table's, 16 bytes per byte of file: a line the
+// program writes, even with every cell empty (14 bytes), fits its record.
 bool recordsFitLoadBudget(const TSLtabCL& table, size_t recordSize)
 {
-    // 16 bytes per byte of file; a stock line of 13 empty cells has 14 bytes.
     static_assert(sizeof(StockRecord) <= 16 * 14, "a stock line of empty cells must fit its record");
     const uint64_t records = static_cast<uint64_t>(std::max(table.GetRecCount(), 0));
     return records * recordSize <= 2 * TSLtabCL::LoadMemoryBudget(table.LastLoadBytes());

@@ -106,7 +106,9 @@ TEST_F(HostileFiles, LoadingCostsMemoryWithinAFixedMultipleOfTheFileSize)
         const bool inverted = QByteArray(c.file).endsWith(".DAT");
         writeBytes(dataPath(QString::fromLatin1(c.file)), inverted ? invert(c.csv) : c.csv);
         const auto size = static_cast<int64_t>(c.csv.size());
-        const heappeak::Outcome outcome = heappeak::run([] { return LoadStockData(); }, 24 * size + (12 << 20));
+        const heappeak::Outcome outcome = heappeak::run(LoadStockData, 24 * size + (12 << 20));
+        if (!outcome.inProcess)
+            LoadStockData();
         EXPECT_TRUE(outcome.completed);
         EXPECT_TRUE(outcome.withinBound) << outcome.peakBytes << " bytes for a file of " << size;
         EXPECT_EQ(outcome.result, c.loads);

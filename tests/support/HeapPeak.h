@@ -6,7 +6,8 @@
 // limit says nothing under it: there the allocator's hooks count every byte
 // allocated and freed, and the peak growth is known exactly. Without the
 // sanitizer the code runs in a forked child under an address-space limit of
-// the child's current size plus the bound; the peak is then unknown.
+// the child's current size plus the bound; the peak is then unknown, and what
+// the code changed stays in the child (see Outcome::inProcess).
 
 #include "tests/support/ChildProcess.h"
 
@@ -33,6 +34,7 @@ struct Outcome {
     bool withinBound = false; // the heap never grew by more than the bound
     bool result = false;      // what the code returned
     int64_t peakBytes = -1;   // the highest growth, when it can be measured
+    bool inProcess = false;   // the code ran in this process, so its effects are here
 };
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -71,6 +73,7 @@ inline Outcome run(const std::function<bool()>& body, int64_t boundBytes)
     outcome.result = body();
     detail::counting = false;
     outcome.completed = true;
+    outcome.inProcess = true;
     outcome.peakBytes = detail::peak;
     outcome.withinBound = outcome.peakBytes <= boundBytes;
     return outcome;

@@ -207,21 +207,17 @@ TEST_F(CsvFile, LoadingCostsMemoryWithinAFixedMultipleOfTheFileSize)
         writeBytes(path("big.csv"), c.bytes);
         const auto size = static_cast<int64_t>(c.bytes.size());
         TSLtabCL t;
-        TSLoadStatus status = TSLoadStatus::NotLoaded;
-        const heappeak::Outcome outcome = heappeak::run(
-            [&] {
-                const bool loaded = t.LoadCSV(path("big.csv"));
-                status = t.LastLoadStatus();
-                return loaded;
-            },
-            10 * size + (5 << 20));
+        const auto load = [&] { return t.LoadCSV(path("big.csv")); };
+        const heappeak::Outcome outcome = heappeak::run(load, 10 * size + (5 << 20));
+        if (!outcome.inProcess)
+            load();
         EXPECT_TRUE(outcome.completed) << c.name;
         EXPECT_TRUE(outcome.withinBound) << c.name << ": " << outcome.peakBytes << " bytes for a file of " << size;
         EXPECT_EQ(outcome.result, c.loads) << c.name;
         if (outcome.peakBytes >= 0)
             RecordProperty(c.name, std::to_string(outcome.peakBytes) + " bytes for " + std::to_string(size));
         if (!c.loads) {
-            EXPECT_EQ(status, TSLoadStatus::ReadError) << c.name;
+            EXPECT_EQ(t.LastLoadStatus(), TSLoadStatus::ReadError) << c.name;
             EXPECT_EQ(t.GetColCount(), 0) << c.name; // nothing half-loaded is kept
         }
     }
