@@ -9,8 +9,10 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <tuple>
+#include <unistd.h>
 
 #include "data/Mrvinfodef.h"
 #include "platform/sys/Clock.h"
@@ -771,22 +773,31 @@ QString dataFilePath(const char* name)
 
 enum class FileRead { Ok, Missing, Error };
 
+// Only a regular file is read (a link is followed): a pipe would be waited
+// on and a device read without end.
 FileRead readWholeFile(const QString& path, QByteArray& bytes)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
-        return FileRead::Missing;
-    QFile file(path);
-    if (info.isDir() || !file.open(QIODevice::ReadOnly))
+    const int fd = openRegularFile(QFile::encodeName(path).constData());
+    if (fd < 0)
+        return errno == ENOENT ? FileRead::Missing : FileRead::Error;
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         return FileRead::Error;
+    }
     bytes = file.readAll();
     return file.error() == QFileDevice::NoError ? FileRead::Ok : FileRead::Error;
 }
 
-QByteArray inverted(QByteArray bytes)
+void invertInPlace(QByteArray& bytes)
 {
     for (char& b : bytes)
         b = static_cast<char>(~static_cast<unsigned char>(b));
+}
+
+QByteArray inverted(QByteArray bytes)
+{
+    invertInPlace(bytes);
     return bytes;
 }
 
@@ -825,10 +836,28 @@ bool continueAfter(DataSaveStep step)
 
 // ---------------------------------------------------------------- loading
 
+// Removes what writers killed while saving this data set left in DATA.
+void removeSaveLeftovers(const QString& path)
+{
+    AtomicFileWriter::RemoveLeftovers(nativePath(path));
+}
+
+// Every record of a store costs its size even when its line is empty, so a
+// file of mostly empty lines is refused rather than let grow without bound.
+// The allowance is twice the table's, 16 bytes per byte of file: a line the
+// program writes, even with every cell empty (14 bytes), fits its record.
+bool recordsFitLoadBudget(const TSLtabCL& table, size_t recordSize)
+{
+    static_assert(sizeof(StockRecord) <= 16 * 14, "a stock line of empty cells must fit its record");
+    const uint64_t records = static_cast<uint64_t>(std::max(table.GetRecCount(), 0));
+    return records * recordSize <= 2 * TSLtabCL::LoadMemoryBudget(table.LastLoadBytes());
+}
+
 // Reads the table's file into the table and tells what was found. The file
-// counts as unreadable when it cannot be read, or when it holds text but none
-// of the data set's column names (it is then not this data set's file).
-DataLoadResult loadTableFile(TSLtabCL& table, const QString& path, const QStringList& columns)
+// counts as unreadable when it cannot be read, when its records would cost
+// more memory than its size allows, or when it holds text but none of the
+// data set's column names (it is then not this data set's file).
+DataLoadResult loadTableFile(TSLtabCL& table, const QString& path, const QStringList& columns, size_t recordSize)
 {
     table.LoadCSV(u16(path));
     switch (table.LastLoadStatus()) {
@@ -840,6 +869,8 @@ DataLoadResult loadTableFile(TSLtabCL& table, const QString& path, const QString
     default:
         return DataLoadResult::Unreadable;
     }
+    if (!recordsFitLoadBudget(table, recordSize))
+        return DataLoadResult::Unreadable;
     const bool known = std::any_of(columns.begin(), columns.end(),
                                    [&](const QString& name) { return table.FindCol(u16(name)) != 0; });
     return known ? DataLoadResult::Loaded : DataLoadResult::Unreadable;
@@ -849,20 +880,22 @@ DataLoadResult loadTableFile(TSLtabCL& table, const QString& path, const QString
 // wins; otherwise the .CSV is made from the .DAT (empty when there is no
 // .DAT). A .DAT that exists but cannot be read makes no .CSV at all.
 DataLoadResult loadInvertedDataSet(TSLtabCL& table, const QString& csvPath, const QString& datPath,
-                                   const QStringList& columns)
+                                   const QStringList& columns, size_t recordSize)
 {
     if (!QFileInfo(dataFolder()).isDir())
         return DataLoadResult::FolderMissing;
+    removeSaveLeftovers(csvPath);
+    removeSaveLeftovers(datPath);
     const QFileInfo csv(csvPath);
     const QFileInfo dat(datPath);
     // An empty .CSV beside a .DAT with contents is stale: reading it would
     // let the next save empty the .DAT.
     const bool csvUsable = csv.exists() && !(csv.isFile() && csv.size() == 0 && dat.isFile() && dat.size() > 0);
     if (csvUsable)
-        return loadTableFile(table, csvPath, columns);
+        return loadTableFile(table, csvPath, columns, recordSize);
 
-    QByteArray datBytes;
-    switch (readWholeFile(datPath, datBytes)) {
+    QByteArray csvBytes;
+    switch (readWholeFile(datPath, csvBytes)) {
     case FileRead::Error:
         return DataLoadResult::Unreadable;
     case FileRead::Missing:
@@ -871,14 +904,19 @@ DataLoadResult loadInvertedDataSet(TSLtabCL& table, const QString& csvPath, cons
     case FileRead::Ok:
         break;
     }
-    const QByteArray csvBytes = inverted(datBytes);
-    if (writeFileAtomically(csvPath, csvBytes))
-        return loadTableFile(table, csvPath, columns);
-    // The folder refuses new files: read the data set through a private copy.
+    invertInPlace(csvBytes);
+    if (writeFileAtomically(csvPath, csvBytes)) {
+        csvBytes = QByteArray(); // the table reads the file again
+        return loadTableFile(table, csvPath, columns, recordSize);
+    }
+    // The folder refuses new files: read the data set through a private copy
+    // that has no name, so that nothing is left behind.
     TempFile copy;
-    if (!copy.create() || !writeAll(copy.fd(), csvBytes.constData(), static_cast<size_t>(csvBytes.size())) || !copy.close())
+    if (!copy.createUnnamed() || !writeAll(copy.fd(), csvBytes.constData(), static_cast<size_t>(csvBytes.size())))
         return DataLoadResult::Unreadable;
-    return loadTableFile(table, QFile::decodeName(QByteArray::fromStdString(copy.path().string())), columns);
+    csvBytes = QByteArray();
+    const QString copyPath = QStringLiteral("/proc/self/fd/%1").arg(copy.fd());
+    return loadTableFile(table, copyPath, columns, recordSize);
 }
 
 // ---------------------------------------------------------------- saving
@@ -887,8 +925,15 @@ DataLoadResult loadInvertedDataSet(TSLtabCL& table, const QString& csvPath, cons
 // the very bytes of that .CSV (complete or not at all), and only then deletes
 // the .CSV. At every moment either the old .DAT or a complete new .CSV (which
 // the next load prefers) holds the data set.
+//
+// A .DAT that the user may not write is never replaced, and then nothing is
+// written at all: a new .CSV beside it would win at the next load.
 bool saveInvertedDataSet(TSLtabCL& table, const QString& csvPath, const QString& datPath)
 {
+    removeSaveLeftovers(csvPath);
+    removeSaveLeftovers(datPath);
+    if (!AtomicFileWriter::MayReplace(nativePath(datPath)))
+        return false;
     if (!table.SaveCSV(u16(csvPath)) || !continueAfter(DataSaveStep::CsvWritten))
         return false;
     QByteArray csvBytes;
@@ -1076,7 +1121,8 @@ bool LoadStockData()
     TSLtabCL table;
     StockData.Records.clear();
     const DataLoadResult result =
-        loadInvertedDataSet(table, GetStockDataPath(false), GetStockDataPath(true), stockFileColumns());
+        loadInvertedDataSet(table, GetStockDataPath(false), GetStockDataPath(true), stockFileColumns(),
+                            sizeof(StockRecord));
     loadResult(DataSet::Stock) = result;
     if (result != DataLoadResult::Loaded)
         return loadSucceeded(result);
@@ -1135,7 +1181,8 @@ bool LoadSalesData()
     TSLtabCL table;
     SalesData.clear();
     const DataLoadResult result =
-        loadInvertedDataSet(table, GetSalesDataPath(false), GetSalesDataPath(true), salesFileColumns());
+        loadInvertedDataSet(table, GetSalesDataPath(false), GetSalesDataPath(true), salesFileColumns(),
+                            sizeof(SalesRecord));
     loadResult(DataSet::Sales) = result;
     if (result != DataLoadResult::Loaded)
         return loadSucceeded(result);
@@ -1179,7 +1226,8 @@ bool LoadCostData()
     TSLtabCL table;
     CostData.clear();
     const DataLoadResult result =
-        loadInvertedDataSet(table, GetCostDataPath(false), GetCostDataPath(true), costFileColumns());
+        loadInvertedDataSet(table, GetCostDataPath(false), GetCostDataPath(true), costFileColumns(),
+                            sizeof(CostRecord));
     loadResult(DataSet::Cost) = result;
     if (result != DataLoadResult::Loaded)
         return loadSucceeded(result);
@@ -1231,8 +1279,10 @@ bool LoadInputHistory()
     TSLtabCL table;
     InputHistory.clear();
     DataLoadResult result = DataLoadResult::FolderMissing;
-    if (QFileInfo(dataFolder()).isDir())
-        result = loadTableFile(table, GetInputHistoryPath(), historyFileColumns());
+    if (QFileInfo(dataFolder()).isDir()) {
+        removeSaveLeftovers(GetInputHistoryPath());
+        result = loadTableFile(table, GetInputHistoryPath(), historyFileColumns(), sizeof(HistoryRecord));
+    }
     loadResult(DataSet::InputHistory) = result;
     if (result != DataLoadResult::Loaded)
         return loadSucceeded(result);

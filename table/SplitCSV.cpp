@@ -8,57 +8,10 @@
 size_t splitSeparatedLine(char* line, size_t length, char separator, std::vector<std::string_view>& fields)
 {
     fields.clear();
-    if (length == 0)
-        return 0;
-    size_t read = 0, write = 0, start = 0;
-    bool quoted = false;
-    auto endField = [&] {
-        line[write] = '\0';
-        fields.emplace_back(line + start, write - start);
-    };
-    // Copies the plain bytes from read up to the next byte that matters.
-    auto copyRun = [&](size_t end) {
-        if (write != read)
-            std::memmove(line + write, line + read, end - read);
-        write += end - read;
-        read = end;
-    };
-    while (read < length) {
-        if (quoted) {
-            const void* q = std::memchr(line + read, '"', length - read);
-            copyRun(q ? static_cast<size_t>(static_cast<const char*>(q) - line) : length);
-            if (read == length)
-                break;
-            if (read + 1 < length && line[read + 1] == separator) {
-                endField();
-                quoted = false;
-                read += 2;
-                start = write = read;
-            } else if (read + 1 < length && line[read + 1] == '"') {
-                line[write++] = '"';
-                read += 2;
-            } else {
-                ++read; // dropped; quoting stays on
-            }
-            continue;
-        }
-        size_t end = read;
-        while (end < length && line[end] != separator && line[end] != '"')
-            ++end;
-        copyRun(end);
-        if (read == length)
-            break;
-        if (line[read] == '"') {
-            quoted = true;
-            ++read;
-        } else {
-            endField();
-            ++read;
-            start = write = read;
-        }
-    }
-    endField();
-    return fields.size();
+    return splitSeparatedFields(line, length, separator, [&](std::string_view field) {
+        fields.push_back(field);
+        return true;
+    });
 }
 
 namespace {

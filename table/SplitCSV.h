@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,8 +14,14 @@
 // syntax byte is below 0x40, so CP932 trail bytes never look like one.
 
 // Splits `length` bytes of line in place: each field is written back where it
-// began, followed by a zero byte (line[length] must be writable). Returns the
-// number of fields; 0 for an empty line. No limit on fields or their length.
+// began, followed by a zero byte (line[length] must be writable), and handed
+// to onField (std::string_view -> bool) as soon as it ends; onField returning
+// false stops the split. Returns the number of fields handed over; 0 for an
+// empty line. No limit on fields or their length, and no memory per field.
+template <class OnField>
+size_t splitSeparatedFields(char* line, size_t length, char separator, OnField&& onField);
+
+// The same, collecting every field.
 size_t splitSeparatedLine(char* line, size_t length, char separator, std::vector<std::string_view>& fields);
 
 // The zero-terminated line is split in place; `fields` receives pointers to
@@ -30,3 +37,62 @@ int32_t SplitTSV(char16_t* line, std::vector<char16_t*>& fields);
 // List forms: empty the list and append each field.
 int32_t SplitCSV(std::vector<std::u16string>& list, std::u16string_view line);
 int32_t SplitTSV(std::vector<std::u16string>& list, std::u16string_view line);
+
+template <class OnField>
+size_t splitSeparatedFields(char* line, size_t length, char separator, OnField&& onField)
+{
+    if (length == 0)
+        return 0;
+    size_t read = 0, write = 0, start = 0, count = 0;
+    bool quoted = false;
+    auto endField = [&] {
+        line[write] = '\0';
+        ++count;
+        return onField(std::string_view(line + start, write - start));
+    };
+    // Copies the plain bytes from read up to the next byte that matters.
+    auto copyRun = [&](size_t end) {
+        if (write != read)
+            std::memmove(line + write, line + read, end - read);
+        write += end - read;
+        read = end;
+    };
+    while (read < length) {
+        if (quoted) {
+            const void* q = std::memchr(line + read, '"', length - read);
+            copyRun(q ? static_cast<size_t>(static_cast<const char*>(q) - line) : length);
+            if (read == length)
+                break;
+            if (read + 1 < length && line[read + 1] == separator) {
+                if (!endField())
+                    return count;
+                quoted = false;
+                read += 2;
+                start = write = read;
+            } else if (read + 1 < length && line[read + 1] == '"') {
+                line[write++] = '"';
+                read += 2;
+            } else {
+                ++read; // dropped; quoting stays on
+            }
+            continue;
+        }
+        size_t end = read;
+        while (end < length && line[end] != separator && line[end] != '"')
+            ++end;
+        copyRun(end);
+        if (read == length)
+            break;
+        if (line[read] == '"') {
+            quoted = true;
+            ++read;
+        } else {
+            if (!endField())
+                return count;
+            ++read;
+            start = write = read;
+        }
+    }
+    endField();
+    return count;
+}

@@ -60,6 +60,7 @@ int32_t* TSCellMatrixCL::slotFor(uint32_t row, uint32_t column)
     std::vector<int32_t>& block = blocks_[BlockNumber(pr, pc)];
     const size_t index = static_cast<size_t>(pc % kColsPerBlock) * kRowsPerBlock + pr % kRowsPerBlock;
     if (index >= block.size()) {
+        const size_t oldCapacity = block.capacity();
         try {
             if (block.capacity() == 0) {
                 // Most blocks end as wide as the columns in use: allocate that once.
@@ -69,8 +70,10 @@ int32_t* TSCellMatrixCL::slotFor(uint32_t row, uint32_t column)
             }
             block.resize((index / kRowsPerBlock + 1) * kRowsPerBlock, 0);
         } catch (const std::bad_alloc&) {
+            blockBytes_ += (block.capacity() - oldCapacity) * sizeof(int32_t);
             return nullptr;
         }
+        blockBytes_ += (block.capacity() - oldCapacity) * sizeof(int32_t);
     }
     return &block[index];
 }
@@ -127,5 +130,6 @@ bool TSCellMatrixCL::Clear()
     colMap_.clear();
     colMap_.shrink_to_fit();
     usedRows_ = usedCols_ = blockRows_ = blockCols_ = 0;
+    blockBytes_ = 0;
     return true;
 }

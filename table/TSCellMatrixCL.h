@@ -53,6 +53,12 @@ public:
     }
     // The address of a cell, storage made if needed; nullptr when out of memory.
     int32_t* CellAddress(uint32_t row, uint32_t column);
+    // The memory the matrix holds: blocks, block table and maps.
+    size_t AllocatedBytes() const
+    {
+        return blockBytes_ + blocks_.capacity() * sizeof(blocks_[0])
+               + (colMap_.capacity() + rowMap_.capacity()) * sizeof(uint32_t);
+    }
 
 private:
     int32_t* slotFor(uint32_t row, uint32_t column);
@@ -67,4 +73,5 @@ private:
     uint32_t blockCols_ = 0;
     std::vector<uint32_t> colMap_;
     std::vector<uint32_t> rowMap_;
+    size_t blockBytes_ = 0; // the capacity of every block, in bytes
 };

@@ -117,6 +117,7 @@ bool TSDirRemoverCL::RemoveDir(std::string_view pathText)
         lastResult_ = restored ? TSDirRemoveResult::RolledBack : TSDirRemoveResult::RollbackIncomplete;
         if (restored) {
             fileOperations().removeDirectory(backupFolder_);
+            keptBackupFolder_.clear(); // nothing is kept: everything is back
         } else {
             keptBackupFolder_ = backupFolder_;
         }

@@ -1,5 +1,7 @@
 #include "table/TSFileStreamCL.h"
 
+#include "platform/sys/FileIo.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -16,6 +18,7 @@ bool TSFileStreamCL::Open(std::string_view path, int32_t mode)
         return false;
     openError_ = 0;
     readFailed_ = false;
+    fileBytes_ = 0;
     const std::string native(path);
     if (mode == Reading) {
         if (!openForReading(native))
@@ -35,14 +38,14 @@ bool TSFileStreamCL::Open(std::string_view path, int32_t mode)
 
 bool TSFileStreamCL::openForReading(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = openRegularFile(path.c_str());
     if (fd < 0) {
         openError_ = errno;
         return false;
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        openError_ = S_ISDIR(st.st_mode) ? EISDIR : errno;
+    if (::fstat(fd, &st) != 0) {
+        openError_ = errno;
         ::close(fd);
         return false;
     }
@@ -78,7 +81,7 @@ bool TSFileStreamCL::openForReading(const std::string& path)
             buffer_ = {};
             return false;
         }
-        size_ = static_cast<int64_t>(used);
+        size_ = fileBytes_ = static_cast<int64_t>(used);
     } catch (const std::bad_alloc&) {
         ::close(fd);
         buffer_ = {};

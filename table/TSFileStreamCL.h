@@ -25,7 +25,9 @@ public:
     TSFileStreamCL(const TSFileStreamCL&) = delete;
     TSFileStreamCL& operator=(const TSFileStreamCL&) = delete;
 
-    // Mode 1 reads the whole file (native path); any other mode writes.
+    // Mode 1 reads the whole file (native path); only a regular file is read
+    // (a link is followed), anything else fails with EINVAL. Any other mode
+    // writes.
     bool Open(std::string_view path, int32_t mode);
     // The next line without its line end, into buffer (at most size - 1
     // bytes and a zero byte; the rest of a longer line is skipped).
@@ -51,6 +53,8 @@ public:
     int OpenError() const { return openError_; }
     // True when reading failed after the file was opened.
     bool ReadFailed() const { return readFailed_; }
+    // The bytes read from the file, before the text mode dropped any.
+    int64_t FileSize() const { return fileBytes_; }
 
 private:
     bool openForReading(const std::string& path);
@@ -60,6 +64,7 @@ private:
     int32_t mode_ = Closed;
     int64_t size_ = 0;
     int64_t position_ = 0;
+    int64_t fileBytes_ = 0;
     std::vector<char> buffer_;
     std::unique_ptr<AtomicFileWriter> writer_;
     int openError_ = 0;

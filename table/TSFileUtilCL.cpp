@@ -66,8 +66,14 @@ bool copyTree(std::string_view sourceText, std::string_view destinationText, boo
     const fs::path destination = cleanPath(destinationText);
     if (!pathExists(source) || source.filename().empty())
         return false;
+    // A source reached through a link is copied as what the link names, as a
+    // real file or folder; links inside a folder are copied as links.
+    std::error_code ec;
+    const fs::path real = fs::is_symlink(source, ec) ? fs::canonical(source, ec) : source;
+    if (ec)
+        return false;
     const fs::path target = copyTarget(source, destination);
-    if (isInside(target, source))
+    if (isInside(target, real))
         return false;
     const bool targetExisted = pathExists(target);
     if (targetExisted && !quiet)
@@ -76,8 +82,7 @@ bool copyTree(std::string_view sourceText, std::string_view destinationText, boo
     auto options = fs::copy_options::recursive | fs::copy_options::copy_symlinks;
     if (quiet)
         options |= fs::copy_options::overwrite_existing;
-    std::error_code ec;
-    fs::copy(source, target, options, ec);
+    fs::copy(real, target, options, ec);
     if (ec && !targetExisted) {
         std::error_code ignored;
         fs::remove_all(target, ignored);

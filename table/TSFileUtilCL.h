@@ -12,7 +12,9 @@ public:
     // the copy under the source's own name; otherwise the destination becomes
     // the copy. Nothing is ever overwritten: when the copy's place is taken the
     // result is false and nothing is copied, and a copy that fails part-way is
-    // removed again.
+    // removed again. A source that is a symbolic link is copied as the file
+    // or folder it names (false when it names nothing); links inside a copied
+    // folder stay links.
     static bool CopyFolder(std::string_view source, std::string_view destination);
     static bool CopyFolder(std::u16string_view source, std::u16string_view destination);
 

@@ -7,11 +7,12 @@
 
 TSPagedFileCL::TSPagedFileCL() : cache_(new uint8_t[static_cast<size_t>(kPageSize) * kSlotCount]())
 {
-    if (!file_.create({}, "", ".TMP"))
+    // The file has no name, so that a killed process leaves nothing behind.
+    if (!file_.createUnnamed())
         failed_ = true;
 }
 
-TSPagedFileCL::~TSPagedFileCL() = default; // TempFile closes and removes the file
+TSPagedFileCL::~TSPagedFileCL() = default; // closing the file frees its space
 
 int32_t TSPagedFileCL::FindSlot(int64_t page) const
 {

@@ -8,7 +8,9 @@
 
 // A random-access byte store kept in a private temporary file and seen through
 // a cache of four 16 KB pages with most-recently-used replacement, so that the
-// texts of a table do not stay in memory. The file is removed with the object.
+// texts of a table do not stay in memory. The file has no name in the
+// temporary folder from the moment it exists, so it goes with the object or
+// with the process, however that ends.
 //
 // Offsets are 64-bit; a negative offset or length is refused. An I/O error, or
 // a file that could not be made, is remembered (Failed()) and never cleared:
@@ -62,7 +64,6 @@ public:
 
     bool Failed() const { return failed_; }
     bool HasFile() const { return file_.isOpen(); }
-    const std::filesystem::path& FileName() const { return file_.path(); }
     int32_t SlotPage(int32_t slot) const { return static_cast<int32_t>(slotPages_[slot]); }
     int32_t MruSlot(int32_t position) const { return mru_[position]; }
 

@@ -439,17 +439,28 @@ bool TSLtabCL::LoadCSV(std::u16string_view path) { return LoadCSV(std::string_vi
 
 bool TSLtabCL::LoadTSV(std::string_view path) { return loadSeparated(path, '\t'); }
 
+uint64_t TSLtabCL::LoadMemoryBudget(int64_t fileBytes)
+{
+    // A file as the program writes it needs at most about four bytes of cells
+    // per byte of text; the fixed part covers small files of any shape.
+    constexpr uint64_t kBytesPerFileByte = 8;
+    constexpr uint64_t kFixedBytes = 4u << 20;
+    return kBytesPerFileByte * static_cast<uint64_t>(std::max<int64_t>(fileBytes, 0)) + kFixedBytes;
+}
+
 bool TSLtabCL::loadSeparated(std::string_view path, char separator)
 {
     std::vector<std::u16string> kept;
     GetColNames(kept);
 
     TSFileStreamCL stream;
+    lastLoadBytes_ = 0;
     if (!stream.Open(path, TSFileStreamCL::Reading)) {
         const int error = stream.OpenError();
         lastLoadStatus_ = (error == ENOENT || error == ENOTDIR) ? TSLoadStatus::Missing : TSLoadStatus::ReadError;
         return false;
     }
+    lastLoadBytes_ = stream.FileSize();
     Clear();
     char* line = nullptr;
     size_t length = 0;
@@ -458,23 +469,42 @@ bool TSLtabCL::loadSeparated(std::string_view path, char separator)
         return false;
     }
 
-    std::vector<std::string_view> fields;
-    const size_t columns = splitSeparatedLine(line, length, separator, fields);
-    for (size_t j = 0; j < columns; ++j) {
-        writeCell(kNameRow, static_cast<uint32_t>(j), fields[j]);
-        const auto keptName = std::find(kept.begin(), kept.end(), cp932ToUtf16(fields[j]));
+    const uint64_t budget = LoadMemoryBudget(lastLoadBytes_);
+    bool fits = true;
+    // Stores one field; false stops the load (out of budget or store failed).
+    auto store = [&](uint32_t row, uint32_t column, std::string_view text) {
+        writeCell(row, column, text);
+        fits = cells_.AllocatedBytes() <= budget;
+        return fits && !Failed();
+    };
+
+    uint32_t column = 0;
+    const size_t columns = splitSeparatedFields(line, length, separator, [&](std::string_view name) {
+        const auto keptName = std::find(kept.begin(), kept.end(), cp932ToUtf16(name));
         if (keptName != kept.end())
             kept.erase(keptName);
-    }
+        return store(kNameRow, column++, name);
+    });
 
     uint32_t row = rowOf(1);
-    while (stream.ReadLine(line, length)) {
-        const size_t count = std::min(columns, splitSeparatedLine(line, length, separator, fields));
-        for (size_t j = 0; j < count; ++j)
-            writeCell(row, static_cast<uint32_t>(j), fields[j]);
+    while (fits && !Failed() && stream.ReadLine(line, length)) {
+        if (row == std::numeric_limits<uint32_t>::max()) {
+            fits = false;
+            break;
+        }
+        column = 0;
+        // Fields beyond the header's are dropped unread.
+        splitSeparatedFields(line, length, separator, [&](std::string_view field) {
+            return column < columns && store(row, column++, field) && column < columns;
+        });
         ++row;
     }
 
+    if (!fits) {
+        Clear();
+        lastLoadStatus_ = TSLoadStatus::ReadError;
+        return false;
+    }
     for (const std::u16string& name : kept)
         SetColName(columns_ + 1, std::u16string_view(name));
 

@@ -129,7 +129,10 @@ public:
     // every further line a record, empty lines included. Column names the
     // table had before and the file lacks are appended after the file's.
     // A missing file leaves the table as it was; an empty file leaves it empty
-    // without columns; both return false (see LastLoadStatus()).
+    // without columns; both return false (see LastLoadStatus()). Only a
+    // regular file is read (a link is followed): a pipe or a device is a
+    // ReadError, as is a file whose cells would exceed LoadMemoryBudget (the
+    // table is then left empty).
     virtual bool LoadCSV(std::string_view path);
     virtual bool LoadCSV(std::u16string_view path);
     // As LoadCSV with TAB as the separator.
@@ -145,6 +148,12 @@ public:
     static std::string QuoteCSV(std::string_view text);
 
     TSLoadStatus LastLoadStatus() const { return lastLoadStatus_; }
+    // The size of the file the last load read (0 when none was read).
+    int64_t LastLoadBytes() const { return lastLoadBytes_; }
+    // What loading a file of this size may cost in memory: the cell storage
+    // of a load stays within it, or the file is refused with ReadError (a
+    // damaged file of millions of separators must not take gigabytes).
+    static uint64_t LoadMemoryBudget(int64_t fileBytes);
     bool Failed() const { return texts_.Failed() || storeFailed_; }
 
     // --- Sorting, range search and database transfer ----------------------
@@ -224,6 +233,7 @@ protected:
     mutable std::vector<typColIndex> colIndex_;
     bool storeFailed_ = false;
     TSLoadStatus lastLoadStatus_ = TSLoadStatus::NotLoaded;
+    int64_t lastLoadBytes_ = 0;
 
 private:
     struct NameHash {

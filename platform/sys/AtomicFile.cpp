@@ -2,9 +2,12 @@
 
 #include "platform/sys/FileIo.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,6 +40,49 @@ std::filesystem::path resolveDestination(const std::filesystem::path& target)
     return target;
 }
 
+constexpr std::string_view kTempSuffix = ".tmp";
+constexpr size_t kUniquePartLength = 6; // the XXXXXX that mkstemp fills
+
+std::string tempPrefix(const std::filesystem::path& destination)
+{
+    return "." + destination.filename().string() + ".";
+}
+
+bool isUniquePart(std::string_view part)
+{
+    if (part.size() != kUniquePartLength)
+        return false;
+    for (char c : part) {
+        const bool alphanumeric = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (!alphanumeric)
+            return false;
+    }
+    return true;
+}
+
+bool isTempName(std::string_view name, std::string_view prefix)
+{
+    if (name.size() != prefix.size() + kUniquePartLength + kTempSuffix.size() || !name.starts_with(prefix)
+        || !name.ends_with(kTempSuffix))
+        return false;
+    return isUniquePart(name.substr(prefix.size(), kUniquePartLength));
+}
+
+// A temporary whose lock can be taken has no living writer: removes it,
+// unless the name meanwhile stands for another file.
+void removeIfAbandoned(int folderFd, const char* name)
+{
+    const int fd = ::openat(folderFd, name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return;
+    struct stat opened {}, named {};
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+        && ::fstatat(folderFd, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_ino == opened.st_ino
+        && named.st_dev == opened.st_dev)
+        ::unlinkat(folderFd, name, 0);
+    ::close(fd);
+}
+
 // Makes the rename itself durable; best effort, the new file is complete
 // either way.
 void syncFolder(const std::filesystem::path& folder)
@@ -50,6 +96,29 @@ void syncFolder(const std::filesystem::path& folder)
 
 } // namespace
 
+bool AtomicFileWriter::MayReplace(const std::filesystem::path& target)
+{
+    const std::filesystem::path destination = resolveDestination(target);
+    if (::faccessat(AT_FDCWD, destination.c_str(), W_OK, AT_EACCESS) == 0)
+        return true;
+    return errno == ENOENT;
+}
+
+void AtomicFileWriter::RemoveLeftovers(const std::filesystem::path& target)
+{
+    const std::filesystem::path destination = resolveDestination(target);
+    const std::filesystem::path folder = destination.parent_path().empty() ? "." : destination.parent_path();
+    const std::string prefix = tempPrefix(destination);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (isTempName(entry->d_name, prefix))
+            removeIfAbandoned(::dirfd(dir), entry->d_name);
+    }
+    ::closedir(dir);
+}
+
 AtomicFileWriter::AtomicFileWriter(std::filesystem::path target) : target_(std::move(target)) {}
 
 AtomicFileWriter::~AtomicFileWriter() { discard(); }
@@ -59,16 +128,22 @@ bool AtomicFileWriter::open()
     discard();
     failed_ = false;
     destination_ = resolveDestination(target_);
-    std::filesystem::path folder = destination_.parent_path();
-    if (folder.empty())
-        folder = ".";
-    std::string prefix(1, '.');
-    prefix += destination_.filename().string();
-    prefix.push_back('.');
-    if (!temp_.create(folder, prefix, ".tmp")) {
+    if (!MayReplace(destination_)) {
+        errno = EACCES;
         failed_ = true;
         return false;
     }
+    RemoveLeftovers(destination_);
+    std::filesystem::path folder = destination_.parent_path();
+    if (folder.empty())
+        folder = ".";
+    if (!temp_.create(folder, tempPrefix(destination_), kTempSuffix)) {
+        failed_ = true;
+        return false;
+    }
+    // Marks the temporary as in use until it is renamed or this process dies.
+    ::flock(temp_.fd(), LOCK_EX | LOCK_NB);
+    lockHolder_ = ::fcntl(temp_.fd(), F_DUPFD_CLOEXEC, 0);
     struct stat old {};
     const mode_t mode = ::stat(destination_.c_str(), &old) == 0 ? (old.st_mode & 07777) : defaultFileMode();
     ::fchmod(temp_.fd(), mode);
@@ -112,6 +187,7 @@ bool AtomicFileWriter::commit()
         return false;
     }
     temp_.release();
+    releaseLock();
     syncFolder(destination_.parent_path());
     return true;
 }
@@ -119,5 +195,13 @@ bool AtomicFileWriter::commit()
 void AtomicFileWriter::discard()
 {
     temp_.remove();
+    releaseLock();
     buffer_.clear();
+}
+
+void AtomicFileWriter::releaseLock()
+{
+    if (lockHolder_ >= 0)
+        ::close(lockHolder_);
+    lockHolder_ = -1;
 }

@@ -2,9 +2,19 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+bool refuseUnlessRegular(const struct stat& st)
+{
+    if (S_ISREG(st.st_mode))
+        return false;
+    errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    return true;
+}
 
 const FileIoFunctions kSystem = {::write, ::pwrite, ::pread, ::fsync, ::close, ::rename};
 
@@ -68,4 +78,24 @@ ssize_t preadFully(int fd, void* data, size_t length, off_t offset)
         done += static_cast<size_t>(n);
     }
     return static_cast<ssize_t>(done);
+}
+
+int openRegularFile(const char* path)
+{
+    // The type is checked before opening, so that a device is never opened,
+    // and again on the open file, in case the name changed in between; the
+    // open does not wait for a pipe's writer.
+    struct stat st {};
+    if (::stat(path, &st) != 0 || refuseUnlessRegular(st))
+        return -1;
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return -1;
+    if (::fstat(fd, &st) != 0 || refuseUnlessRegular(st)) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
 }

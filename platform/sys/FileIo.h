@@ -36,3 +36,9 @@ bool pwriteAll(int fd, const void* data, size_t length, off_t offset);
 // Reads up to length bytes at offset, retrying short reads until end of file;
 // returns the bytes read, or -1 on an error.
 ssize_t preadFully(int fd, void* data, size_t length, off_t offset);
+
+// Opens a file for reading only when it is, after following links, a regular
+// file. A pipe, socket or device is refused with EINVAL (a directory with
+// EISDIR) without waiting on it or reading from it. Returns the descriptor,
+// or -1 with errno set (ENOENT for a missing file).
+int openRegularFile(const char* path);

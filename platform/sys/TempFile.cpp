@@ -63,6 +63,23 @@ bool TempFile::create(const std::filesystem::path& folder, std::string_view pref
     return true;
 }
 
+bool TempFile::createUnnamed(const std::filesystem::path& folder)
+{
+    remove();
+    const std::filesystem::path dir = folder.empty() ? tempDirectory() : folder;
+    int fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+        std::string name = (dir / "XXXXXX").string();
+        fd = ::mkostemp(name.data(), O_CLOEXEC);
+        if (fd >= 0)
+            ::unlink(name.c_str());
+    }
+    if (fd < 0)
+        return false;
+    fd_ = fd;
+    return true;
+}
+
 bool TempFile::close()
 {
     if (fd_ < 0)

@@ -25,6 +25,10 @@ public:
     // Creates the file as <folder>/<prefix>XXXXXX<suffix>; an empty folder
     // means tempDirectory(). False (and errno set) when it cannot be made.
     bool create(const std::filesystem::path& folder = {}, std::string_view prefix = "", std::string_view suffix = ".TMP");
+    // Creates a file that has no name from the moment it exists (O_TMPFILE,
+    // or a name removed at once where the file system lacks it), so nothing
+    // is left behind even when the process is killed. path() stays empty.
+    bool createUnnamed(const std::filesystem::path& folder = {});
 
     bool isOpen() const { return fd_ >= 0; }
     int fd() const { return fd_; }

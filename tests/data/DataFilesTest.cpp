@@ -20,27 +20,6 @@ QByteArray hex(std::initializer_list<const char*> parts)
     return QByteArray::fromHex(text);
 }
 
-QByteArray invert(QByteArray bytes)
-{
-    for (char& b : bytes)
-        b = static_cast<char>(0xFF - static_cast<unsigned char>(b));
-    return bytes;
-}
-
-QByteArray readBytes(const QString& path)
-{
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
-    return f.readAll();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
-
 StockRecord stock(const QString& itemNumber)
 {
     StockRecord r;

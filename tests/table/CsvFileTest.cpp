@@ -4,6 +4,8 @@
 #include "platform/sys/FileIo.h"
 #include "platform/sys/TempFile.h"
 #include "platform/text/Cp932.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/HeapPeak.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,8 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -157,6 +161,94 @@ TEST_F(CsvFile, TellsMissingEmptyAndUnreadableApart)
     EXPECT_FALSE(t.LoadCSV(path("empty.csv")));
     EXPECT_EQ(t.LastLoadStatus(), TSLoadStatus::Empty);
     EXPECT_EQ(t.GetColCount(), 0);
+}
+
+// A pipe would make the load wait for a writer and a device be read without
+// end; the alarm turns such a hang into a failure.
+TEST_F(CsvFile, OnlyRegularFilesAreReadAndLinksAreFollowed)
+{
+    ASSERT_EQ(::mkfifo(path("pipe.csv").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", path("device.csv"));
+    writeBytes(path("real.csv"), "A\r\n1\r\n");
+    fs::create_symlink("real.csv", path("link.csv"));
+    TSLtabCL t;
+    nameNoteTable(t);
+    ::alarm(20);
+    for (const char* name : {"pipe.csv", "device.csv"}) {
+        EXPECT_FALSE(t.LoadCSV(path(name))) << name;
+        EXPECT_EQ(t.LastLoadStatus(), TSLoadStatus::ReadError) << name;
+        EXPECT_EQ(t.GetCell(1, "Note"), "a,b") << name; // the table is left as it was
+        EXPECT_FALSE(t.LoadTSV(path(name))) << name;
+    }
+    ::alarm(0);
+    ASSERT_TRUE(t.LoadCSV(path("link.csv")));
+    EXPECT_EQ(t.GetCell(1, "A"), "1");
+}
+
+// A damaged file of a million separators once took hundreds of bytes of
+// memory per field. The cell storage of a load is bounded by
+// LoadMemoryBudget (8 bytes per byte of file plus 4 MiB); a file that would
+// need more is refused, and the whole load stays within 10 bytes per byte
+// plus 5 MiB (file buffer, cells, text cache).
+TEST_F(CsvFile, LoadingCostsMemoryWithinAFixedMultipleOfTheFileSize)
+{
+    const std::string millionEmptyFields(999999, ',');
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"a header of a million empty fields", millionEmptyFields + "\r\nx\r\n", false},
+        {"a record of a million fields under a short header", "A,B\r\n" + millionEmptyFields + "\r\n", true},
+        {"a million empty lines", "A\r\n" + std::string(1000000, '\n') + "x\r\n", true},
+    };
+    for (const Case& c : cases) {
+        writeBytes(path("big.csv"), c.bytes);
+        const auto size = static_cast<int64_t>(c.bytes.size());
+        TSLtabCL t;
+        const auto load = [&] { return t.LoadCSV(path("big.csv")); };
+        const heappeak::Outcome outcome = heappeak::run(load, 10 * size + (5 << 20));
+        if (!outcome.inProcess)
+            load();
+        EXPECT_TRUE(outcome.completed) << c.name;
+        EXPECT_TRUE(outcome.withinBound) << c.name << ": " << outcome.peakBytes << " bytes for a file of " << size;
+        EXPECT_EQ(outcome.result, c.loads) << c.name;
+        if (outcome.peakBytes >= 0)
+            RecordProperty(c.name, std::to_string(outcome.peakBytes) + " bytes for " + std::to_string(size));
+        if (!c.loads) {
+            EXPECT_EQ(t.LastLoadStatus(), TSLoadStatus::ReadError) << c.name;
+            EXPECT_EQ(t.GetColCount(), 0) << c.name; // nothing half-loaded is kept
+        }
+    }
+    TSLtabCL t;
+    ASSERT_TRUE(t.LoadCSV(path("big.csv")));
+    EXPECT_EQ(t.GetRecCount(), 1000001);
+    EXPECT_EQ(t.GetCell(1000001, "A"), "x");
+}
+
+// Replacing a file needs only the folder's permission; the save must still
+// refuse a file its user may not write. Run as an ordinary user, since
+// permission bits do not bind root.
+TEST_F(CsvFile, ASaveNeverReplacesAFileItsUserMayNotWrite)
+{
+    writeBytes(path("locked.csv"), "old\r\n");
+    fs::permissions(path("locked.csv"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    for (const std::string& p : {folder_.string(), path("locked.csv")})
+        ASSERT_TRUE(childprocess::giveToUnprivilegedUser(p));
+    const int status = childprocess::runInChild([&] {
+        if (!childprocess::dropToUnprivilegedUser())
+            return 10;
+        TSLtabCL t;
+        nameNoteTable(t);
+        if (t.SaveCSV(path("locked.csv")))
+            return 11;
+        return t.SaveCSV(path("new.csv")) ? 0 : 12;
+    });
+    EXPECT_EQ(childprocess::exitCode(status), 0);
+    EXPECT_EQ(readBytes(path("locked.csv")), "old\r\n");
+    EXPECT_EQ(readBytes(path("new.csv")), "Name,Note\r\nx,\"a,b\"\r\ny,\r\n");
+    EXPECT_EQ(filesInFolder(), 2u);
 }
 
 TEST_F(CsvFile, LoadsTsvAndUnicodePaths)

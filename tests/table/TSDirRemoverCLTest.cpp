@@ -91,6 +91,7 @@ TEST_F(DirRemoverTest, AFailureAtAnyStepRestoresTheTreeByteForByte)
         TSDirRemoverCL remover(dir.path("temp"));
         EXPECT_FALSE(remover.RemoveDir(dir.path("tree")));
         EXPECT_EQ(remover.GetLastResult(), TSDirRemoveResult::RolledBack);
+        EXPECT_EQ(remover.GetKeptBackupFolder(), ""); // the backup folder is gone with the rollback
         EXPECT_EQ(ScratchFolder::snapshot(dir.path("tree")), before);
         EXPECT_TRUE(tempIsEmpty());
     }
@@ -100,6 +101,7 @@ TEST_F(DirRemoverTest, AFailureAtAnyStepRestoresTheTreeByteForByte)
         ops.failRemoveDirAt = k;
         TSDirRemoverCL remover(dir.path("temp"));
         EXPECT_FALSE(remover.RemoveDir(dir.path("tree")));
+        EXPECT_EQ(remover.GetKeptBackupFolder(), "");
         EXPECT_EQ(ScratchFolder::snapshot(dir.path("tree")), before);
         EXPECT_TRUE(tempIsEmpty());
     }

@@ -64,6 +64,36 @@ TEST_F(FileUtilTest, CopyFolderQuietReportsAPartialCopy)
     EXPECT_FALSE(TSFileUtilCL::CopyFolderQuiet(dir.path("src"), dir.path("copy")));
 }
 
+// A relative link copied as a link would dangle at once in its new place.
+TEST_F(FileUtilTest, ASourceReachedThroughALinkIsCopiedAsTheRealFolder)
+{
+    makeSource();
+    fs::create_symlink("src/sub/b.txt", dir.path("file-link"));
+    fs::create_symlink("sub", dir.path("src/inner-link")); // a link inside stays a link
+    fs::create_directory_symlink("src", dir.path("link"));
+    dir.mkdir("dst");
+    const auto source = ScratchFolder::snapshot(dir.path("src"));
+    for (const bool quiet : {false, true}) {
+        SCOPED_TRACE(quiet);
+        const std::string into = quiet ? "quiet" : "plain";
+        dir.mkdir("dst/" + into);
+        using Copy = bool (*)(std::string_view, std::string_view);
+        const Copy copy = quiet ? Copy(&TSFileUtilCL::CopyFolderQuiet) : Copy(&TSFileUtilCL::CopyFolder);
+        EXPECT_TRUE(copy(dir.path("link"), dir.path("dst/" + into)));
+        EXPECT_FALSE(fs::is_symlink(dir.path("dst/" + into + "/link")));
+        EXPECT_EQ(ScratchFolder::snapshot(dir.path("dst/" + into + "/link")), source);
+        EXPECT_TRUE(copy(dir.path("link/"), dir.path("dst/" + into + "/named")));
+        EXPECT_EQ(ScratchFolder::snapshot(dir.path("dst/" + into + "/named")), source);
+        EXPECT_TRUE(copy(dir.path("file-link"), dir.path("dst/" + into + "/b.txt")));
+        EXPECT_FALSE(fs::is_symlink(dir.path("dst/" + into + "/b.txt")));
+        EXPECT_EQ(dir.read("dst/" + into + "/b.txt"), "beta");
+    }
+    fs::create_symlink("nowhere", dir.path("dangling"));
+    EXPECT_FALSE(TSFileUtilCL::CopyFolder(dir.path("dangling"), dir.path("dst/d")));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir.path("dst/d"))));
+    EXPECT_FALSE(TSFileUtilCL::CopyFolder(dir.path("link"), dir.path("src/sub"))); // into itself, through the link
+}
+
 TEST_F(FileUtilTest, CopyIntoItselfIsRefused)
 {
     makeSource();

@@ -123,21 +123,29 @@ TEST(TSPagedFileCL, MatchesAPlainReferenceUnderRandomAccess)
     EXPECT_FALSE(file.Failed());
 }
 
-TEST(TSPagedFileCL, StoresHaveTheirOwnPrivateFilesRemovedOnClose)
+TEST(TSPagedFileCL, StoresKeepSeparateFilesThatNeverHaveANameInTheTempFolder)
 {
-    std::filesystem::path first, second;
+    std::string folderName = (tempDirectory() / "pagedfile-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(folderName.data()), nullptr);
+    const std::filesystem::path folder = folderName;
+    setTempDirectoryOverride(folder);
     {
         TSPagedFileCL a, b;
-        first = a.FileName();
-        second = b.FileName();
-        ASSERT_TRUE(std::filesystem::exists(first));
-        EXPECT_NE(first, second);
-        struct stat st {};
-        ASSERT_EQ(::stat(first.c_str(), &st), 0);
-        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        setTempDirectoryOverride({});
+        ASSERT_TRUE(a.HasFile());
+        ASSERT_TRUE(b.HasFile());
+        const auto bytesA = pattern(3 * kPage, 1), bytesB = pattern(3 * kPage, 2);
+        for (int64_t page = 0; page < 8; page += 3) { // spill both to their files
+            a.WriteBlock(bytesA.data(), page * kPage, 3 * kPage);
+            b.WriteBlock(bytesB.data(), page * kPage, 3 * kPage);
+        }
+        EXPECT_EQ(readBack(a, 0, 3 * kPage), bytesA);
+        EXPECT_EQ(readBack(b, 0, 3 * kPage), bytesB);
+        EXPECT_TRUE(std::filesystem::is_empty(folder)); // a killed process leaves nothing here
+        EXPECT_FALSE(a.Failed());
     }
-    EXPECT_FALSE(std::filesystem::exists(first));
-    EXPECT_FALSE(std::filesystem::exists(second));
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+    std::filesystem::remove(folder);
 }
 
 TEST(TSPagedFileCL, AMissingTempFolderIsAFailureNotACrash)

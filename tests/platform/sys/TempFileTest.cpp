@@ -1,5 +1,6 @@
 #include "platform/sys/AtomicFile.h"
 #include "platform/sys/TempFile.h"
+#include "tests/support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +61,22 @@ TEST_F(TempFolder, TempFilesAreUniquePrivateAndRemoved)
     EXPECT_TRUE(fs::is_empty(folder_));
 }
 
+TEST_F(TempFolder, AnUnnamedTempFileNeverAppearsInItsFolder)
+{
+    TempFile f;
+    ASSERT_TRUE(f.createUnnamed(folder_));
+    ASSERT_TRUE(f.isOpen());
+    EXPECT_TRUE(f.path().empty());
+    EXPECT_EQ(::write(f.fd(), "abc", 3), 3);
+    struct stat st {};
+    ASSERT_EQ(::fstat(f.fd(), &st), 0);
+    EXPECT_EQ(st.st_nlink, 0u);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_TRUE(fs::is_empty(folder_));
+    TempFile missing;
+    EXPECT_FALSE(missing.createUnnamed(folder_ / "missing"));
+}
+
 TEST_F(TempFolder, TempDirectoryFollowsTheOverrideAndFailsCleanly)
 {
     setTempDirectoryOverride(folder_);
@@ -115,6 +132,78 @@ TEST_F(TempFolder, AtomicWriterFailsForAMissingFolder)
     EXPECT_FALSE(w.open());
     EXPECT_FALSE(w.write("x"));
     EXPECT_FALSE(w.commit());
+}
+
+TEST_F(TempFolder, AtomicWriterRemovesOnlyTheAbandonedTemporariesOfItsTarget)
+{
+    const fs::path target = folder_ / "t.csv";
+    const char* const leftovers[] = {".t.csv.Ab3xY9.tmp", ".t.csv.000000.tmp"};
+    const char* const others[] = {
+        ".t.csv.Ab3xY9.tmp.bak", // longer
+        ".t.csv.Ab3xY.tmp",      // unique part too short
+        ".t.csv.Ab-xY9.tmp",     // not a name mkstemp makes
+        "t.csv.Ab3xY9.tmp",      // without the dot
+        ".u.csv.Ab3xY9.tmp",     // another target's
+        ".t.csv.Ab3xY9.TMP",
+        "t.csv",
+    };
+    for (const char* name : leftovers)
+        std::ofstream(folder_ / name) << "partial";
+    for (const char* name : others)
+        std::ofstream(folder_ / name) << "keep";
+    fs::create_directory(folder_ / ".t.csv.dir123.tmp");
+    fs::create_symlink(folder_ / "t.csv", folder_ / ".t.csv.lnk123.tmp");
+
+    AtomicFileWriter living(target); // a writer still at work keeps its temporary
+    ASSERT_TRUE(living.open());
+    AtomicFileWriter w(target);
+    ASSERT_TRUE(w.open());
+    for (const char* name : leftovers)
+        EXPECT_FALSE(fs::exists(folder_ / name)) << name;
+    for (const char* name : others)
+        EXPECT_EQ(readBytes(folder_ / name), "keep") << name;
+    EXPECT_TRUE(fs::is_directory(folder_ / ".t.csv.dir123.tmp"));
+    EXPECT_TRUE(fs::is_symlink(folder_ / ".t.csv.lnk123.tmp"));
+
+    ASSERT_TRUE(living.write("first") && living.commit());
+    ASSERT_TRUE(w.write("second") && w.commit());
+    EXPECT_EQ(readBytes(target), "second");
+
+    // Abandoned again (as by a killed process): the static form finds it too.
+    std::ofstream(folder_ / ".t.csv.Zz9Zz9.tmp") << "partial";
+    AtomicFileWriter::RemoveLeftovers(target);
+    EXPECT_FALSE(fs::exists(folder_ / ".t.csv.Zz9Zz9.tmp"));
+}
+
+// The writer decides for the effective user, who here is an ordinary one
+// (CI runs as root, whom permission bits do not bind).
+TEST_F(TempFolder, AtomicWriterNeverReplacesAFileItsUserMayNotWrite)
+{
+    const fs::path locked = folder_ / "locked.txt", open = folder_ / "open.txt", fresh = folder_ / "fresh.txt";
+    std::ofstream(locked) << "old";
+    std::ofstream(open) << "old";
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    for (const fs::path& p : {folder_, open, locked})
+        ASSERT_TRUE(childprocess::giveToUnprivilegedUser(p));
+
+    const int status = childprocess::runInChild([&] {
+        if (!childprocess::dropToUnprivilegedUser())
+            return 10;
+        AtomicFileWriter refused(locked);
+        if (AtomicFileWriter::MayReplace(locked) || refused.open() || errno != EACCES)
+            return 11;
+        for (const fs::path& p : {open, fresh}) {
+            AtomicFileWriter w(p);
+            if (!AtomicFileWriter::MayReplace(p) || !w.open() || !w.write("new") || !w.commit())
+                return 12;
+        }
+        return 0;
+    });
+    EXPECT_EQ(childprocess::exitCode(status), 0);
+    EXPECT_EQ(readBytes(locked), "old");
+    EXPECT_EQ(readBytes(open), "new");
+    EXPECT_EQ(readBytes(fresh), "new");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 3);
 }
 
 } // namespace
