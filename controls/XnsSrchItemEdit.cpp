@@ -36,13 +36,13 @@ private:
     SrchListBox* m_box;
 };
 
-// Should the window system activate the list window all the same, the
-// activation goes back to the form of the edit that shows the list.
 // A borderless topmost window that never takes the activation (not a
 // grabbing popup: the edit keeps its keys while the list shows).
 constexpr Qt::WindowFlags ListWindowFlags =
     Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus;
 
+// Should the window system activate the list window all the same, the
+// activation goes back to the form of the edit that shows the list.
 class ListFormActivationGuard : public QObject {
 public:
     using QObject::QObject;

@@ -487,7 +487,7 @@ QRect primaryWorkArea()
     return screen ? screen->availableGeometry() : QRect();
 }
 
-// Place and size are given in one step: see placeForm.
+// Place and size are given in one step: see LoadFormPosition.
 void centreOnWorkArea(QWidget* form, QSize size)
 {
     const QRect area = primaryWorkArea();
@@ -532,14 +532,13 @@ bool LoadFormPosition(QWidget* form, bool keepSize)
         width = ini.ReadInteger(section, QStringLiteral("WINWIDTH"), 0);
         height = ini.ReadInteger(section, QStringLiteral("WINHEIGHT"), 0);
     }
-    const QSize size = keepSize ? form->size() : QSize(width, height);
-    // A place on a screen that is no longer there would hide the window.
-    const bool onScreen = QGuiApplication::screens().isEmpty() || isOnSomeScreen(QPoint(left, top), size);
     if (left == NoStoredPlace) {
         centreOnWorkArea(form, form->size());
         return true;
     }
-    if (!onScreen) {
+    const QSize size = keepSize ? form->size() : QSize(width, height);
+    // A place on a screen that is no longer there would hide the window.
+    if (!QGuiApplication::screens().isEmpty() && !isOnSomeScreen(QPoint(left, top), size)) {
         centreOnWorkArea(form, size);
         return true;
     }

@@ -1,6 +1,7 @@
 // Window places and pop-up anchors as the window system sees them.
 #include "DisplayTestSupport.h"
 
+#include "app/ChangeRowSetFrm.h"
 #include "app/MainFrm.h"
 #include "controls/ActionMainMenuBar2.h"
 #include "controls/ComboBox2.h"
@@ -9,6 +10,9 @@
 #include "tests/app/MainFormFixture.h"
 #include "tests/app/RecordDialogSupport.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
 #include <QMenu>
 
 using namespace display;
@@ -196,4 +200,40 @@ TEST_F(RecordDialogOnDisplay, AReusedDialogOpensAndIsStoredAtItsTruePlace)
         form->ReceiveNew(added);
         EXPECT_EQ(storedPlace(QStringLiteral("WAREHOUSINGFORM")), stored) << "round " << round;
     }
+}
+
+// The record dialog's photo menu opens at the pointer.
+TEST_F(RecordDialogOnDisplay, PhotoMenuOpensAtThePointer)
+{
+    runner->expect(QStringLiteral("WarehousingForm"), [&](StyledForm& f) {
+        ASSERT_TRUE(waitForPlace(&f)) << PlaceDisagreement;
+        QImage picture(40, 30, QImage::Format_RGB32);
+        picture.fill(Qt::darkGreen);
+        QGuiApplication::clipboard()->setImage(picture);
+        form->PhotographPasteBtn->click();
+        ASSERT_FALSE(form->Photo().isEmpty());
+        const QPoint at = centreOf(form->PhotoImage);
+        click(at, 3);
+        ASSERT_TRUE(waitUntil([&] { return openPopup() == form->PhotoPopupMenu; }));
+        ASSERT_TRUE(waitUntil([&] { return windowSystemGeometry(form->PhotoPopupMenu).has_value(); }));
+        const QRect menu = *windowSystemGeometry(form->PhotoPopupMenu);
+        EXPECT_TRUE(near(menu.topLeft(), at)) << "menu at " << describe(menu) << ", pointer at " << describe(at);
+        closePopup();
+        form->CancelBtn->click();
+    });
+    std::vector<StockRecord> added;
+    form->ReceiveNew(added);
+}
+
+// The sort dialog's lists open at their boxes.
+TEST_F(RecordDialogOnDisplay, SortDialogListsOpenAtTheirBoxes)
+{
+    TChangeRowSetForm sortDialog;
+    runner->expect(QString(), [&](StyledForm& f) {
+        ASSERT_TRUE(waitForPlace(&f)) << PlaceDisagreement;
+        for (const char* name : {"CBox_0", "CBox_2"})
+            expectListAtItsBox(f.findChild<TComboBox2*>(QString::fromLatin1(name)));
+        f.setModalResult(mrCancel);
+    });
+    sortDialog.showModal();
 }

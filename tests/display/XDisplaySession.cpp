@@ -17,8 +17,8 @@
 
 namespace {
 
-// Starts a program with the given environment additions; the child ends when
-// this process ends. keepFd stays open in the child.
+// Starts a program (on the given display, when one is given); the child ends
+// when this process ends. keepFd stays open in the child.
 pid_t spawn(const std::vector<std::string>& args, const char* display, int keepFd = -1)
 {
     const pid_t parent = getpid();
@@ -157,7 +157,11 @@ bool XDisplaySession::waitForWindowManager(int timeoutMs)
         xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
     bool running = false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (atom && !running && std::chrono::steady_clock::now() < deadline && !exited(m_windowManager)) {
+    while (atom && !running && std::chrono::steady_clock::now() < deadline) {
+        if (exited(m_windowManager)) {
+            m_windowManager = 0;
+            break;
+        }
         xcb_get_property_reply_t* prop = xcb_get_property_reply(
             c, xcb_get_property(c, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
         running = prop && xcb_get_property_value_length(prop) > 0;
