@@ -1,6 +1,7 @@
 #include "platform/ui/WindowSystemPlace.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QTimer>
@@ -66,9 +67,9 @@ void sendPlaceNotice(xcb_connection_t* c, xcb_window_t w, const QRect& r)
     xcb_flush(c);
 }
 
-// Watches the window system's notices about the kept windows and checks each
-// such window once its notices have been handled by Qt.
-class PlaceKeeper : public QAbstractNativeEventFilter {
+// Watches the window system's notices about the kept windows, and Qt's moves
+// of them, and checks each such window once Qt has handled them.
+class PlaceKeeper : public QObject, public QAbstractNativeEventFilter {
 public:
     static PlaceKeeper& instance()
     {
@@ -90,6 +91,18 @@ public:
         timer->setInterval(CheckDelayMs);
         QObject::connect(timer, &QTimer::timeout, window, [window] { alignPlaceWithWindowSystem(window); });
         m_kept.push_back({window, timer});
+        window->installEventFilter(this);
+    }
+
+    // Qt applies a notice some time after it arrived: its result, a move of
+    // the window, is checked as well.
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::Move || e->type() == QEvent::Show)
+            for (const Kept& k : m_kept)
+                if (k.window == watched && k.timer)
+                    k.timer->start();
+        return false;
     }
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override

@@ -37,7 +37,7 @@ TEST_F(CandidateListOnDisplay, TakesHoverClickWheelAndItsMenuInsideTheModalDialo
     for (int i = 0; i < 25; ++i)
         AddInputHistory(QStringLiteral("TradeNameEdit"), QStringLiteral("品名%1").arg(i, 2, 10, QLatin1Char('0')));
     runner->expect(QStringLiteral("WarehousingForm"), [&](StyledForm& f) {
-        ASSERT_TRUE(waitForPlace(&f));
+        ASSERT_TRUE(waitForPlace(&f)) << placeReport(&f);
         XnsSrchItemEdit* edit = form->TradeNameEdit;
         click(centreOf(edit));
         ASSERT_TRUE(waitUntil([&] { return edit->hasFocus(); }));

@@ -68,6 +68,18 @@ bool waitForPlace(QWidget* window, int timeoutMs)
         timeoutMs);
 }
 
+std::string placeReport(const QWidget* window)
+{
+    const std::optional<QRect> truth = windowSystemGeometry(window);
+    const QPoint qt = window->windowHandle() ? window->windowHandle()->position() : window->pos();
+    return QStringLiteral("window system: %1; Qt: %2,%3; exposed: %4")
+        .arg(truth ? QStringLiteral("%1,%2").arg(truth->x()).arg(truth->y()) : QStringLiteral("unknown"))
+        .arg(qt.x())
+        .arg(qt.y())
+        .arg(window->windowHandle() && window->windowHandle()->isExposed() ? "yes" : "no")
+        .toStdString();
+}
+
 void pointerTo(QPoint global)
 {
     fakeInput(XCB_MOTION_NOTIFY, 0, global);

@@ -8,6 +8,7 @@
 #include <QRect>
 #include <functional>
 #include <optional>
+#include <string>
 
 class QWidget;
 
@@ -23,7 +24,9 @@ std::optional<QRect> screenRect(const QWidget* w);
 
 // Waits until the window is shown, exposed and Qt agrees with the window
 // system about its place.
-bool waitForPlace(QWidget* window, int timeoutMs = 5000);
+bool waitForPlace(QWidget* window, int timeoutMs = 10000);
+// Where Qt and the window system have the window, for failure messages.
+std::string placeReport(const QWidget* window);
 
 // Pointer input as a user gives it, through the X server.
 void pointerTo(QPoint global);

@@ -19,9 +19,6 @@ using namespace display;
 
 namespace {
 
-constexpr const char* PlaceDisagreement =
-    "Qt's idea of the window's place never became the window system's: pop-ups would open off their anchors";
-
 std::string describe(QRect r)
 {
     return QStringLiteral("%1x%2%3%4%5%6")
@@ -131,7 +128,7 @@ void dragTitleBar(StyledForm& form, QPoint by)
     release();
     EXPECT_TRUE(followed) << "window at " << describe(windowAt()) << " after a drag by " << describe(by) << " from "
                           << describe(start);
-    EXPECT_TRUE(waitForPlace(&form));
+    EXPECT_TRUE(waitForPlace(&form)) << placeReport(&form);
 }
 
 } // namespace
@@ -142,7 +139,7 @@ class FirstStartOnDisplay : public MainFormTest, public ::testing::WithParamInte
 TEST_P(FirstStartOnDisplay, PopupsOpenAtTheirAnchorsOnFirstStartAndAfterARestore)
 {
     TMainForm* first = start();
-    ASSERT_TRUE(waitForPlace(first)) << PlaceDisagreement;
+    ASSERT_TRUE(waitForPlace(first)) << placeReport(first);
     expectPopupsAtTheirAnchors(*first);
     dragTitleBar(*first, QPoint(-37, 29));
 
@@ -155,7 +152,7 @@ TEST_P(FirstStartOnDisplay, PopupsOpenAtTheirAnchorsOnFirstStartAndAfterARestore
     // The next start restores the stored place.
     storePlace(QStringLiteral("MAINFORM"), QRect(place.topLeft() + QPoint(-70, 45), place.size()));
     TMainForm* again = start();
-    ASSERT_TRUE(waitForPlace(again)) << PlaceDisagreement;
+    ASSERT_TRUE(waitForPlace(again)) << placeReport(again);
     EXPECT_EQ(windowSystemGeometry(again)->topLeft(), place.topLeft() + QPoint(-70, 45));
     expectPopupsAtTheirAnchors(*again);
 }
@@ -172,7 +169,7 @@ TEST_F(RecordDialogOnDisplay, RestoredPlaceDragAndStoredPlaceAreTheWindowSystems
     storePlace(QStringLiteral("WAREHOUSINGFORM"), QRect(stored, QSize(10, 10)));
     QPoint afterDrag;
     runner->expect(QStringLiteral("WarehousingForm"), [&](StyledForm& f) {
-        ASSERT_TRUE(waitForPlace(&f)) << PlaceDisagreement;
+        ASSERT_TRUE(waitForPlace(&f)) << placeReport(&f);
         EXPECT_EQ(windowSystemGeometry(&f)->topLeft(), stored);
         dragTitleBar(f, QPoint(63, 41));
         afterDrag = windowSystemGeometry(&f)->topLeft();
@@ -192,7 +189,7 @@ TEST_F(RecordDialogOnDisplay, AReusedDialogOpensAndIsStoredAtItsTruePlace)
     storePlace(QStringLiteral("WAREHOUSINGFORM"), QRect(stored, QSize(10, 10)));
     for (int round = 0; round < 3; ++round) {
         runner->expect(QStringLiteral("WarehousingForm"), [&](StyledForm& f) {
-            ASSERT_TRUE(waitForPlace(&f)) << PlaceDisagreement;
+            ASSERT_TRUE(waitForPlace(&f)) << placeReport(&f);
             EXPECT_EQ(windowSystemGeometry(&f)->topLeft(), stored) << "round " << round;
             form->CancelBtn->click();
         });
@@ -206,7 +203,7 @@ TEST_F(RecordDialogOnDisplay, AReusedDialogOpensAndIsStoredAtItsTruePlace)
 TEST_F(RecordDialogOnDisplay, PhotoMenuOpensAtThePointer)
 {
     runner->expect(QStringLiteral("WarehousingForm"), [&](StyledForm& f) {
-        ASSERT_TRUE(waitForPlace(&f)) << PlaceDisagreement;
+        ASSERT_TRUE(waitForPlace(&f)) << placeReport(&f);
         QImage picture(40, 30, QImage::Format_RGB32);
         picture.fill(Qt::darkGreen);
         QGuiApplication::clipboard()->setImage(picture);
@@ -230,7 +227,7 @@ TEST_F(RecordDialogOnDisplay, SortDialogListsOpenAtTheirBoxes)
 {
     TChangeRowSetForm sortDialog;
     runner->expect(QString(), [&](StyledForm& f) {
-        ASSERT_TRUE(waitForPlace(&f)) << PlaceDisagreement;
+        ASSERT_TRUE(waitForPlace(&f)) << placeReport(&f);
         for (const char* name : {"CBox_0", "CBox_2"})
             expectListAtItsBox(f.findChild<TComboBox2*>(QString::fromLatin1(name)));
         f.setModalResult(mrCancel);

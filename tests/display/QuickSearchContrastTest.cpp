@@ -30,7 +30,7 @@ using QuickSearchOnDisplay = MainFormTest;
 TEST_F(QuickSearchOnDisplay, DISABLED_FocusedTextContrastsWithItsBackground)
 {
     TMainForm* main = start();
-    ASSERT_TRUE(waitForPlace(main));
+    ASSERT_TRUE(waitForPlace(main)) << placeReport(main);
     QWidget* edit = part("QuickSrchEdit");
     click(centreOf(edit));
     ASSERT_TRUE(waitUntil([&] { return edit->hasFocus(); }));
