@@ -36,6 +36,11 @@ private:
     SrchListBox* m_box;
 };
 
+// A borderless topmost window that never takes the activation (not a
+// grabbing popup: the edit keeps its keys while the list shows).
+constexpr Qt::WindowFlags ListWindowFlags =
+    Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus;
+
 // Should the window system activate the list window all the same, the
 // activation goes back to the form of the edit that shows the list.
 class ListFormActivationGuard : public QObject {
@@ -201,26 +206,37 @@ XnsSrchItemEdit::~XnsSrchItemEdit()
         HideList();
         SrchListForm.FListBox->Owner = nullptr;
     }
+    // The window outlives this edit's form when other edits still use it.
+    if (SrchListForm.FListForm && SrchListForm.FListForm->parentWidget() == window() && window() != this)
+        AttachListTo(nullptr);
     ReleaseListForm();
 }
 
 void XnsSrchItemEdit::AcquireListForm()
 {
-    if (SrchListForm.FListRefCount >= 1) {
-        ++SrchListForm.FListRefCount;
+    ++SrchListForm.FListRefCount;
+    if (SrchListForm.FListForm)
         return;
-    }
-    // A borderless topmost window that never takes the activation (not a
-    // grabbing popup: the edit keeps its keys while the list shows).
-    SrchListForm.FListForm = new QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
-                                         | Qt::WindowDoesNotAcceptFocus);
+    SrchListForm.FListForm = new QWidget(nullptr, ListWindowFlags);
     SrchListForm.FListForm->installEventFilter(new ListFormActivationGuard(SrchListForm.FListForm));
     SrchListForm.FListForm->setAttribute(Qt::WA_ShowWithoutActivating);
     SrchListForm.FListForm->setFocusPolicy(Qt::NoFocus);
     SrchListForm.FListForm->setObjectName(QStringLiteral("SrchListForm"));
     SrchListForm.FListBox = new SrchListBox(SrchListForm.FListForm);
     SrchListForm.Tag = 0;
-    SrchListForm.FListRefCount = 1;
+}
+
+// The shared window belongs to the window of the edit that shows it: a modal
+// form blocks the input of every window that is not its own, and the list
+// must take hover, clicks, the wheel and its context menu inside modal forms.
+void XnsSrchItemEdit::AttachListTo(QWidget* topLevel)
+{
+    QWidget* list = SrchListForm.FListForm;
+    if (!list || list->parentWidget() == topLevel)
+        return;
+    list->hide();
+    list->setParent(topLevel, ListWindowFlags);
+    list->setAttribute(Qt::WA_ShowWithoutActivating);
 }
 
 void XnsSrchItemEdit::ReleaseListForm()
@@ -326,6 +342,7 @@ void XnsSrchItemEdit::DoSearchTimer()
     if (CanShowList() && SrchListForm.FListForm) {
         SrchListForm.FListBox->setUpdatesEnabled(false);
         SrchListForm.FListForm->setVisible(false);
+        AttachListTo(window() != this ? window() : nullptr);
         SrchListForm.FListBox->Owner = this;
         bool filled = false;
         try {

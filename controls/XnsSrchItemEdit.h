@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QEvent>
+#include <QPointer>
 #include <cstdint>
 
 #include "controls/OwnEditBase.h"
@@ -183,6 +184,7 @@ protected:
 private:
     static void AcquireListForm();
     static void ReleaseListForm();
+    static void AttachListTo(QWidget* topLevel);
     bool CanShowList() const;
     bool FillList();
     void EndFill();
@@ -195,8 +197,9 @@ private:
 
     // The one candidate list window, shared by every instance.
     struct SharedListWindow {
-        QWidget* FListForm = nullptr;
-        SrchListBox* FListBox = nullptr;
+        // Guarded: a form that owns the window deletes it with itself.
+        QPointer<QWidget> FListForm;
+        QPointer<SrchListBox> FListBox;
         int32_t FListRefCount = 0; // living instances
         int Tag = 0;               // 1 while an edit has shown the window
     };

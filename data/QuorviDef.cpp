@@ -21,6 +21,7 @@
 #include "platform/sys/TempFile.h"
 #include "platform/text/Cp932.h"
 #include "platform/text/StringMapping.h"
+#include "platform/ui/WindowSystemPlace.h"
 #include "table/TSFileUtilCL.h"
 #include "table/Tsltabcl.h"
 
@@ -488,17 +489,22 @@ QRect primaryWorkArea()
     return screen ? screen->availableGeometry() : QRect();
 }
 
-void centreOnWorkArea(QWidget* form)
+// Place and size are given in one step: see LoadFormPosition.
+void centreOnWorkArea(QWidget* form, QSize size)
 {
     const QRect area = primaryWorkArea();
-    form->move(area.x() + (area.width() - form->width()) / 2, area.y() + (area.height() - form->height()) / 2);
+    form->setGeometry(QRect(
+        QPoint(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2), size));
 }
 
-bool isOnSomeScreen(const QRect& place)
+// A stored size may be 0 (a place stored without a size): the place still
+// counts, as a window of at least one pixel.
+bool isOnSomeScreen(QPoint place, QSize size)
 {
+    const QRect r(place, size.expandedTo(QSize(1, 1)));
     const auto screens = QGuiApplication::screens();
     return std::any_of(screens.begin(), screens.end(),
-                       [&](const QScreen* s) { return s->availableGeometry().intersects(place); });
+                       [&](const QScreen* s) { return s->availableGeometry().intersects(r); });
 }
 
 } // namespace
@@ -529,15 +535,18 @@ bool LoadFormPosition(QWidget* form, bool keepSize)
         height = ini.ReadInteger(section, QStringLiteral("WINHEIGHT"), 0);
     }
     if (left == NoStoredPlace) {
-        centreOnWorkArea(form);
+        centreOnWorkArea(form, form->size());
         return true;
     }
-    form->move(left, top);
-    if (!keepSize)
-        form->resize(width, height);
+    const QSize size = keepSize ? form->size() : QSize(width, height);
     // A place on a screen that is no longer there would hide the window.
-    if (!QGuiApplication::screens().isEmpty() && !isOnSomeScreen(QRect(form->pos(), form->size())))
-        centreOnWorkArea(form);
+    if (!QGuiApplication::screens().isEmpty() && !isOnSomeScreen(QPoint(left, top), size)) {
+        centreOnWorkArea(form, size);
+        return true;
+    }
+    // Place and size together, in one step: a bare move while the form is
+    // being shown leaves Qt and the window system disagreeing about the place.
+    form->setGeometry(QRect(QPoint(left, top), size));
     return true;
 }
 
@@ -546,9 +555,12 @@ bool SaveFormPosition(QWidget* form, bool positionOnly)
     if (!form)
         return true;
     const QString section = form->objectName().toUpper();
+    // The place where the window system has the frame, not Qt's belief, which
+    // a late notice of the window manager can leave at (0, 0).
+    const QPoint place = trueFramePosition(form);
     MRVRegIni ini;
-    ini.WriteInteger(section, QStringLiteral("WINLEFT"), form->x());
-    ini.WriteInteger(section, QStringLiteral("WINTOP"), form->y());
+    ini.WriteInteger(section, QStringLiteral("WINLEFT"), place.x());
+    ini.WriteInteger(section, QStringLiteral("WINTOP"), place.y());
     if (!positionOnly) {
         ini.WriteInteger(section, QStringLiteral("WINWIDTH"), form->width());
         ini.WriteInteger(section, QStringLiteral("WINHEIGHT"), form->height());

@@ -2,6 +2,7 @@
 
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/TitleBar.h"
+#include "platform/ui/WindowSystemPlace.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -83,7 +84,10 @@ void StyledForm::applyPosition()
         area = screen() ? screen()->availableGeometry() : QRect();
     if (area.isNull())
         return;
-    move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+    // Place and size in one step: a bare move during the show leaves Qt and
+    // the window system disagreeing about the place (see WindowSystemPlace.h).
+    setGeometry(QRect(QPoint(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2),
+                      size()));
 }
 
 StyledForm::StyledForm(QWidget* parent)
@@ -100,6 +104,7 @@ StyledForm::StyledForm(QWidget* parent)
         setClientSize(m_client->width(), m_client->height());
     });
     setClientSize(300, 200);
+    keepPlaceInSync(this);
 }
 
 StyledForm::~StyledForm() = default;

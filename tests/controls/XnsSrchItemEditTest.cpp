@@ -326,6 +326,34 @@ TEST(SrchListWindow, SharedAndFreedWithTheLastEdit)
     EXPECT_EQ(XnsSrchItemEdit::GetListForm(), nullptr);
 }
 
+// The shared window belongs to the window of the edit that shows it (so that
+// a modal form does not block its input) and outlives that window while other
+// edits still use it.
+TEST(SrchListWindow, BelongsToTheShowingEditsWindowAndOutlivesIt)
+{
+    XnsSrchItemEdit lasting;
+    lasting.Items().Add(QStringLiteral("abc"));
+    {
+        ActiveHost host;
+        auto* edit = new XnsSrchItemEdit(&host.window);
+        edit->Items().Add(QStringLiteral("abc"));
+        edit->show();
+        edit->setFocus(Qt::TabFocusReason);
+        edit->StartSearch(true);
+        edit->DoSearchTimer();
+        ASSERT_TRUE(edit->ListShowing());
+        EXPECT_EQ(XnsSrchItemEdit::GetListForm()->parentWidget(), &host.window);
+        EXPECT_TRUE(XnsSrchItemEdit::GetListForm()->isWindow());
+    }
+    ASSERT_NE(XnsSrchItemEdit::GetListForm(), nullptr);
+    EXPECT_EQ(XnsSrchItemEdit::GetListForm()->parentWidget(), nullptr);
+    lasting.show();
+    lasting.setFocus(Qt::TabFocusReason);
+    lasting.StartSearch(true);
+    lasting.DoSearchTimer();
+    EXPECT_EQ(XnsSrchItemEdit::GetListBox()->Count(), 1);
+}
+
 TEST_F(SrchFixture, TextRectangleByLayout)
 {
     QFont f(u"ＭＳ Ｐゴシック"_qs);

@@ -77,6 +77,17 @@ TEST_F(Settings, StoredValuesAreTakenAsTheyAre)
     EXPECT_LE(w->width(), 1);
 }
 
+// A place stored without a size gives an empty window; its place is still on
+// the screen and is kept, not centred.
+TEST_F(Settings, APlaceWithoutASizeIsKept)
+{
+    storePlace(QStringLiteral("MAINFORM"), {{"WINLEFT", 37}, {"WINTOP", 23}});
+    auto w = form("MainForm", 320, 240);
+    LoadFormPosition(w.get(), false);
+    EXPECT_EQ(w->pos(), QPoint(37, 23));
+    EXPECT_LE(w->width(), 1);
+}
+
 TEST_F(Settings, APlaceOnAScreenThatIsGoneIsCentredInstead)
 {
     storePlace(QStringLiteral("MAINFORM"), {{"WINLEFT", 5000}, {"WINTOP", 4000}, {"WINWIDTH", 300}, {"WINHEIGHT", 200}});

@@ -1,0 +1,33 @@
+// Entry of the tests on a real display: starts a private X server with a
+// window manager, runs the program's forms on the xcb platform there, and ends
+// both. The offscreen platform that the other test programs use is replaced
+// here on purpose.
+#include <gtest/gtest.h>
+#include <gmock/gmock.h>
+
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+
+#include "XDisplaySession.h"
+#include "platform/ui/Fonts.h"
+
+int main(int argc, char** argv)
+{
+    XDisplaySession session;
+    if (!session.start(1600, 1000)) {
+        std::fprintf(stderr, "display_tests: %s\n", qPrintable(session.error()));
+        return 1;
+    }
+    setenv("DISPLAY", qPrintable(session.displayName()), 1);
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    int result = 1;
+    {
+        QApplication app(argc, argv);
+        installFontSubstitutions();
+        ::testing::InitGoogleMock(&argc, argv);
+        result = RUN_ALL_TESTS();
+    }
+    session.stop();
+    return result;
+}

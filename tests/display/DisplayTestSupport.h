@@ -1,0 +1,47 @@
+#pragma once
+
+// Helpers for tests on a real X display (see XDisplaySession.h): where the
+// window system has a widget, real pointer input through the XTEST extension,
+// and bounded waits that keep the event loop running.
+
+#include <QPoint>
+#include <QRect>
+#include <functional>
+#include <optional>
+#include <string>
+
+class QWidget;
+
+namespace display {
+
+// Runs the event loop until the condition holds; false after timeoutMs.
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
+
+// The widget's rectangle on the screen as the window system has it: its
+// window's true geometry plus the widget's place inside the window. None while
+// the window is not shown.
+std::optional<QRect> screenRect(const QWidget* w);
+
+// Waits until the window is shown, exposed and Qt agrees with the window
+// system about its place.
+bool waitForPlace(QWidget* window, int timeoutMs = 10000);
+// Where Qt and the window system have the window, for failure messages.
+std::string placeReport(const QWidget* window);
+
+// Pointer input as a user gives it, through the X server.
+void pointerTo(QPoint global);
+void press(int button = 1);
+void release(int button = 1);
+void click(QPoint global, int button = 1);
+
+// The widget's centre, as the window system has it.
+QPoint centreOf(const QWidget* w);
+
+// The pop-up (menu, combo list) now open, if any.
+QWidget* openPopup();
+
+// Whether two places lie within a few pixels of each other (menus and lists
+// may be nudged by their frames; a wrong origin is hundreds of pixels off).
+bool near(QPoint a, QPoint b, int tolerance = 4);
+
+} // namespace display

@@ -1,0 +1,236 @@
+// Window places and pop-up anchors as the window system sees them.
+#include "DisplayTestSupport.h"
+
+#include "app/ChangeRowSetFrm.h"
+#include "app/MainFrm.h"
+#include "controls/ActionMainMenuBar2.h"
+#include "controls/ComboBox2.h"
+#include "platform/ui/TitleBar.h"
+#include "platform/ui/WindowSystemPlace.h"
+#include "tests/app/MainFormFixture.h"
+#include "tests/app/RecordDialogSupport.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMenu>
+
+using namespace display;
+
+namespace {
+
+std::string describe(QRect r)
+{
+    return QStringLiteral("%1x%2%3%4%5%6")
+        .arg(r.width())
+        .arg(r.height())
+        .arg(r.x() < 0 ? "" : "+")
+        .arg(r.x())
+        .arg(r.y() < 0 ? "" : "+")
+        .arg(r.y())
+        .toStdString();
+}
+
+std::string describe(QPoint p)
+{
+    return describe(QRect(p, QSize()));
+}
+
+void storePlace(const QString& section, QRect r)
+{
+    MRVRegIni ini;
+    ini.WriteInteger(section, QStringLiteral("WINLEFT"), r.x());
+    ini.WriteInteger(section, QStringLiteral("WINTOP"), r.y());
+    ini.WriteInteger(section, QStringLiteral("WINWIDTH"), r.width());
+    ini.WriteInteger(section, QStringLiteral("WINHEIGHT"), r.height());
+}
+
+QPoint storedPlace(const QString& section)
+{
+    MRVRegIni ini;
+    return {ini.ReadInteger(section, QStringLiteral("WINLEFT"), -999), ini.ReadInteger(section, QStringLiteral("WINTOP"), 0)};
+}
+
+void closePopup()
+{
+    if (QWidget* p = openPopup())
+        p->close();
+    waitUntil([] { return openPopup() == nullptr; });
+}
+
+// Clicking the ファイル item of the menu bar opens its menu right under the item.
+void expectFileMenuUnderItsItem(TMainForm& form)
+{
+    auto* bar = form.findChild<TActionMainMenuBar2*>(QStringLiteral("ActionMainMenuBar"));
+    ASSERT_NE(bar, nullptr);
+    QAction* file = nullptr;
+    for (QAction* a : bar->actions())
+        if (a->text().startsWith(QStringLiteral("ファイル")))
+            file = a;
+    ASSERT_TRUE(file && file->menu());
+    const std::optional<QRect> barOnScreen = screenRect(bar);
+    ASSERT_TRUE(barOnScreen);
+    const QRect item = bar->actionGeometry(file);
+    click(barOnScreen->topLeft() + item.center());
+    ASSERT_TRUE(waitUntil([&] { return openPopup() == file->menu() && windowSystemGeometry(file->menu()); }));
+    const QPoint anchor = barOnScreen->topLeft() + QPoint(item.left(), item.bottom() + 1);
+    const QRect menu = *windowSystemGeometry(file->menu());
+    EXPECT_TRUE(near(menu.topLeft(), anchor)) << "menu at " << describe(menu) << ", item's foot at " << describe(anchor);
+    closePopup();
+}
+
+// Clicking a combo box opens its list right under (or, without room, right
+// over) the box.
+void expectListAtItsBox(TComboBox2* box)
+{
+    ASSERT_NE(box, nullptr);
+    const std::optional<QRect> boxOnScreen = screenRect(box);
+    ASSERT_TRUE(boxOnScreen);
+    click(boxOnScreen->center());
+    ASSERT_TRUE(waitUntil([] { return openPopup() && windowSystemGeometry(openPopup()); }));
+    const QRect list = *windowSystemGeometry(openPopup());
+    const bool under = near(list.topLeft(), boxOnScreen->bottomLeft() + QPoint(0, 1));
+    const bool over = near(list.bottomLeft(), boxOnScreen->topLeft() - QPoint(0, 1));
+    EXPECT_TRUE(under || over) << box->objectName().toStdString() << " list at " << describe(list) << ", box at "
+                               << describe(*boxOnScreen);
+    closePopup();
+}
+
+void expectPopupsAtTheirAnchors(TMainForm& form)
+{
+    expectFileMenuUnderItsItem(form);
+    expectListAtItsBox(form.findChild<TComboBox2*>(QStringLiteral("SalesMonthCBox")));
+    expectListAtItsBox(form.findChild<TComboBox2*>(QStringLiteral("SalesAgeCBox")));
+}
+
+// Drags the window's title bar by the offset, as a user does. The window
+// manager takes the drag over a moment after the press and follows the pointer
+// from where it then is: the pointer is jiggled by a pixel until the window
+// follows, then moved by the offset.
+void dragTitleBar(StyledForm& form, QPoint by)
+{
+    const std::optional<QRect> bar = screenRect(form.titleBar());
+    ASSERT_TRUE(bar);
+    const QPoint from = bar->topLeft() + QPoint(60, bar->height() / 2);
+    const QPoint start = windowSystemGeometry(&form)->topLeft();
+    auto windowAt = [&] { return windowSystemGeometry(&form).value_or(QRect()).topLeft(); };
+    pointerTo(from);
+    press();
+    const bool taken = waitUntil([&] {
+        pointerTo(from + QPoint(1, 1));
+        pointerTo(from);
+        return windowAt() != start;
+    });
+    const bool followed = taken && waitUntil([&] {
+        pointerTo(from + by);
+        return near(windowAt(), start + by, 1);
+    });
+    release();
+    EXPECT_TRUE(followed) << "window at " << describe(windowAt()) << " after a drag by " << describe(by) << " from "
+                          << describe(start);
+    EXPECT_TRUE(waitForPlace(&form)) << placeReport(&form);
+}
+
+} // namespace
+
+// A first start races with the window manager: it is repeated.
+class FirstStartOnDisplay : public MainFormTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(FirstStartOnDisplay, PopupsOpenAtTheirAnchorsOnFirstStartAndAfterARestore)
+{
+    TMainForm* first = start();
+    ASSERT_TRUE(waitForPlace(first)) << placeReport(first);
+    expectPopupsAtTheirAnchors(*first);
+    dragTitleBar(*first, QPoint(-37, 29));
+
+    const QRect place = *windowSystemGeometry(first);
+    first->close();
+    EXPECT_EQ(storedPlace(QStringLiteral("MAINFORM")), place.topLeft());
+    form.reset();
+    StartupDone = false;
+
+    // The next start restores the stored place.
+    storePlace(QStringLiteral("MAINFORM"), QRect(place.topLeft() + QPoint(-70, 45), place.size()));
+    TMainForm* again = start();
+    ASSERT_TRUE(waitForPlace(again)) << placeReport(again);
+    EXPECT_EQ(windowSystemGeometry(again)->topLeft(), place.topLeft() + QPoint(-70, 45));
+    expectPopupsAtTheirAnchors(*again);
+}
+
+INSTANTIATE_TEST_SUITE_P(Repeated, FirstStartOnDisplay, ::testing::Range(0, 4));
+
+using RecordDialogOnDisplay = RecordDialogTest;
+
+// The dialog opens at its stored place; a drag moves it exactly with the
+// pointer; the place stored at close is where the window system has it.
+TEST_F(RecordDialogOnDisplay, RestoredPlaceDragAndStoredPlaceAreTheWindowSystems)
+{
+    const QPoint stored(310, 170);
+    storePlace(QStringLiteral("WAREHOUSINGFORM"), QRect(stored, QSize(10, 10)));
+    QPoint afterDrag;
+    runner->expect(QStringLiteral("WarehousingForm"), [&](StyledForm& f) {
+        ASSERT_TRUE(waitForPlace(&f)) << placeReport(&f);
+        EXPECT_EQ(windowSystemGeometry(&f)->topLeft(), stored);
+        dragTitleBar(f, QPoint(63, 41));
+        afterDrag = windowSystemGeometry(&f)->topLeft();
+        form->CancelBtn->click();
+    });
+    std::vector<StockRecord> added;
+    form->ReceiveNew(added);
+    EXPECT_TRUE(near(afterDrag, stored + QPoint(63, 41), 1)) << describe(afterDrag);
+    EXPECT_EQ(storedPlace(QStringLiteral("WAREHOUSINGFORM")), afterDrag);
+}
+
+// Shown again (the dialog is reused for the whole run), it opens where it was
+// closed, and the place stored at the next close is still the true one.
+TEST_F(RecordDialogOnDisplay, AReusedDialogOpensAndIsStoredAtItsTruePlace)
+{
+    const QPoint stored(420, 130);
+    storePlace(QStringLiteral("WAREHOUSINGFORM"), QRect(stored, QSize(10, 10)));
+    for (int round = 0; round < 3; ++round) {
+        runner->expect(QStringLiteral("WarehousingForm"), [&](StyledForm& f) {
+            ASSERT_TRUE(waitForPlace(&f)) << placeReport(&f);
+            EXPECT_EQ(windowSystemGeometry(&f)->topLeft(), stored) << "round " << round;
+            form->CancelBtn->click();
+        });
+        std::vector<StockRecord> added;
+        form->ReceiveNew(added);
+        EXPECT_EQ(storedPlace(QStringLiteral("WAREHOUSINGFORM")), stored) << "round " << round;
+    }
+}
+
+// The record dialog's photo menu opens at the pointer.
+TEST_F(RecordDialogOnDisplay, PhotoMenuOpensAtThePointer)
+{
+    runner->expect(QStringLiteral("WarehousingForm"), [&](StyledForm& f) {
+        ASSERT_TRUE(waitForPlace(&f)) << placeReport(&f);
+        QImage picture(40, 30, QImage::Format_RGB32);
+        picture.fill(Qt::darkGreen);
+        QGuiApplication::clipboard()->setImage(picture);
+        form->PhotographPasteBtn->click();
+        ASSERT_FALSE(form->Photo().isEmpty());
+        const QPoint at = centreOf(form->PhotoImage);
+        click(at, 3);
+        ASSERT_TRUE(waitUntil([&] { return openPopup() == form->PhotoPopupMenu; }));
+        ASSERT_TRUE(waitUntil([&] { return windowSystemGeometry(form->PhotoPopupMenu).has_value(); }));
+        const QRect menu = *windowSystemGeometry(form->PhotoPopupMenu);
+        EXPECT_TRUE(near(menu.topLeft(), at)) << "menu at " << describe(menu) << ", pointer at " << describe(at);
+        closePopup();
+        form->CancelBtn->click();
+    });
+    std::vector<StockRecord> added;
+    form->ReceiveNew(added);
+}
+
+// The sort dialog's lists open at their boxes.
+TEST_F(RecordDialogOnDisplay, SortDialogListsOpenAtTheirBoxes)
+{
+    TChangeRowSetForm sortDialog;
+    runner->expect(QString(), [&](StyledForm& f) {
+        ASSERT_TRUE(waitForPlace(&f)) << placeReport(&f);
+        for (const char* name : {"CBox_0", "CBox_2"})
+            expectListAtItsBox(f.findChild<TComboBox2*>(QString::fromLatin1(name)));
+        f.setModalResult(mrCancel);
+    });
+    sortDialog.showModal();
+}

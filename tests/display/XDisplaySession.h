@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <sys/types.h>
+
+// A private X display for tests: an Xvfb server on a display number that the
+// server picks itself (so that it never meets another display) and the
+// openbox window manager on it. Both end with the session, and with the test
+// process should it die.
+class XDisplaySession {
+public:
+    XDisplaySession() = default;
+    ~XDisplaySession();
+    XDisplaySession(const XDisplaySession&) = delete;
+    XDisplaySession& operator=(const XDisplaySession&) = delete;
+
+    // Starts both and waits until the window manager runs. On failure the
+    // reason is in error() and nothing is left running.
+    bool start(int width, int height);
+    void stop();
+
+    // ":N", for DISPLAY.
+    QString displayName() const { return m_display; }
+    QString error() const { return m_error; }
+
+private:
+    bool startServer(int width, int height);
+    bool startWindowManager();
+    bool waitForWindowManager(int timeoutMs);
+
+    pid_t m_server = 0;
+    pid_t m_windowManager = 0;
+    QString m_display;
+    QString m_error;
+};
