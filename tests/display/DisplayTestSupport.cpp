@@ -8,6 +8,9 @@
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 
+#include <cstdlib>
+#include <cstring>
+
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
@@ -100,6 +103,92 @@ void click(QPoint global, int button)
     pointerTo(global);
     press(button);
     release(button);
+}
+
+namespace {
+
+// The keycode that produces the keysym in the server's keyboard map; 0 when none does.
+uint8_t keycodeOf(xcb_connection_t* c, uint32_t keysym)
+{
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    const int first = setup->min_keycode;
+    const int count = setup->max_keycode - first + 1;
+    xcb_get_keyboard_mapping_reply_t* map =
+        xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, uint8_t(first), uint8_t(count)), nullptr);
+    if (!map)
+        return 0;
+    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
+    const int perKey = map->keysyms_per_keycode;
+    uint8_t found = 0;
+    for (int k = 0; k < count && !found; ++k)
+        for (int i = 0; i < perKey; ++i)
+            if (syms[k * perKey + i] == keysym) {
+                found = uint8_t(first + k);
+                break;
+            }
+    free(map);
+    return found;
+}
+
+} // namespace
+
+namespace {
+
+xcb_atom_t atomNamed(xcb_connection_t* c, const char* name)
+{
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(reply);
+    return atom;
+}
+
+// The whole value of a window's property; empty when it has none.
+QByteArray propertyOf(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property, xcb_atom_t type)
+{
+    xcb_get_property_reply_t* reply =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, type, 0, 1 << 16), nullptr);
+    QByteArray value;
+    if (reply)
+        value = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)),
+                           xcb_get_property_value_length(reply));
+    free(reply);
+    return value;
+}
+
+} // namespace
+
+std::vector<ManagedWindow> managedWindows()
+{
+    std::vector<ManagedWindow> windows;
+    xcb_connection_t* c = connection();
+    if (!c)
+        return windows;
+    const QByteArray list =
+        propertyOf(c, rootWindow(c), atomNamed(c, "_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
+    const xcb_atom_t pidAtom = atomNamed(c, "_NET_WM_PID");
+    const xcb_atom_t nameAtom = atomNamed(c, "_NET_WM_NAME");
+    const xcb_atom_t utf8 = atomNamed(c, "UTF8_STRING");
+    for (qsizetype at = 0; at + 4 <= list.size(); at += 4) {
+        ManagedWindow w;
+        memcpy(&w.id, list.constData() + at, 4);
+        const QByteArray pid = propertyOf(c, w.id, pidAtom, XCB_ATOM_CARDINAL);
+        if (pid.size() >= 4)
+            memcpy(&w.pid, pid.constData(), 4);
+        w.title = QString::fromUtf8(propertyOf(c, w.id, nameAtom, utf8));
+        windows.push_back(w);
+    }
+    return windows;
+}
+
+void keyClick(uint32_t keysym)
+{
+    xcb_connection_t* c = connection();
+    const uint8_t code = c ? keycodeOf(c, keysym) : 0;
+    if (code == 0)
+        return;
+    fakeInput(XCB_KEY_PRESS, code);
+    fakeInput(XCB_KEY_RELEASE, code);
 }
 
 QPoint centreOf(const QWidget* w)

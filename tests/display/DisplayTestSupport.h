@@ -6,8 +6,11 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QString>
+#include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 #include <string>
 
 class QWidget;
@@ -33,6 +36,18 @@ void pointerTo(QPoint global);
 void press(int button = 1);
 void release(int button = 1);
 void click(QPoint global, int button = 1);
+// A key (an X keysym, such as 0xFFBE for F1) pressed and released, through
+// the X server to the focused window.
+void keyClick(uint32_t keysym);
+
+// The windows the window manager manages (its client list), with the process
+// that owns each and its title.
+struct ManagedWindow {
+    uint32_t id = 0;
+    uint32_t pid = 0;
+    QString title;
+};
+std::vector<ManagedWindow> managedWindows();
 
 // The widget's centre, as the window system has it.
 QPoint centreOf(const QWidget* w);

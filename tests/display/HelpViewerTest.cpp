@@ -1,0 +1,51 @@
+// F1 on a real display: the help file beside the program opens in a viewer
+// window of its own, through the desktop's opener or a viewer on PATH.
+#include "DisplayTestSupport.h"
+
+#include "app/MainFrm.h"
+#include "tests/app/MainFormFixture.h"
+
+#include <QFile>
+
+#include <csignal>
+#include <unistd.h>
+
+using namespace display;
+
+namespace {
+
+constexpr uint32_t KeyF1 = 0xFFBE;
+
+const QString HelpTitle = QStringLiteral("Mirevo Freeware Edition ヘルプ");
+
+// The window of another program that shows the help, if one is open.
+std::optional<ManagedWindow> helpViewer()
+{
+    for (const ManagedWindow& w : managedWindows())
+        if (w.pid != uint32_t(getpid()) && w.title.contains(HelpTitle))
+            return w;
+    return std::nullopt;
+}
+
+class HelpOnDisplay : public MainFormTest {};
+
+TEST_F(HelpOnDisplay, F1OpensTheHelpInAViewerWindow)
+{
+    ASSERT_FALSE(helpViewer()) << "a help viewer is open before the test";
+    ASSERT_TRUE(QFile::copy(QStringLiteral(MIREVO_HELP_FILE), programDir.path() + QStringLiteral("/QUORVI.CHM")));
+    TMainForm* form = start();
+    ASSERT_TRUE(waitForPlace(form)) << placeReport(form);
+    click(centreOf(form));
+    ASSERT_TRUE(waitUntil([form] { return form->isActiveWindow(); }));
+
+    keyClick(KeyF1);
+    ASSERT_TRUE(waitUntil([] { return helpViewer().has_value(); }, 30000)) << "no window shows the help";
+
+    // The viewer was started by this test: end it by its process id.
+    const ManagedWindow viewer = *helpViewer();
+    ASSERT_NE(viewer.pid, 0u);
+    kill(pid_t(viewer.pid), SIGTERM);
+    EXPECT_TRUE(waitUntil([] { return !helpViewer(); }, 10000));
+}
+
+} // namespace
