@@ -6,6 +6,7 @@
 #include "tests/app/MainFormFixture.h"
 
 #include <QFile>
+#include <QString>
 
 #include <csignal>
 #include <unistd.h>
@@ -27,6 +28,18 @@ std::optional<ManagedWindow> helpViewer()
     return std::nullopt;
 }
 
+// Whether the process still runs (a process that has ended but is not yet
+// reaped counts as ended).
+bool processRunning(uint32_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const qsizetype afterName = line.lastIndexOf(')');
+    return afterName < 0 || line.mid(afterName + 2, 1) != "Z";
+}
+
 class HelpOnDisplay : public MainFormTest {};
 
 TEST_F(HelpOnDisplay, F1OpensTheHelpInAViewerWindow)
@@ -45,7 +58,7 @@ TEST_F(HelpOnDisplay, F1OpensTheHelpInAViewerWindow)
     const ManagedWindow viewer = *helpViewer();
     ASSERT_NE(viewer.pid, 0u);
     kill(pid_t(viewer.pid), SIGTERM);
-    EXPECT_TRUE(waitUntil([] { return !helpViewer(); }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return !helpViewer() && !processRunning(viewer.pid); }, 10000));
 }
 
 } // namespace
