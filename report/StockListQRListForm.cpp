@@ -13,6 +13,7 @@
 #include <limits>
 #include <memory>
 
+#include "controls/Mrvwindowdef.h"
 #include "controls/TBaseEdit.h"
 #include "controls/XnsGrid.h"
 #include "data/QuorviDef.h"
@@ -630,10 +631,9 @@ bool SaveStockListPDF(QWidget* owner, XnsGrid* grid, FileDialogProvider& dialogs
     request.defaultExt = QStringLiteral("pdf");
     const QString file = dialogs.saveFileName(owner, request);
     if (file.isEmpty()) {
+        // The form and its decoded photos go now, not with the owner: every
+        // cancelled command would otherwise keep a whole report alive.
         form->cancelPhotoDecoding();
-        // The form stays with its owner (without one it would be lost).
-        if (owner)
-            form.release();
         return false;
     }
     // The footers carry the total, so the pages written are those of a second
@@ -641,7 +641,11 @@ bool SaveStockListPDF(QWidget* owner, XnsGrid* grid, FileDialogProvider& dialogs
     form->PageCount = pageCount;
     form->PDFData.Reset();
     form->StockQuickRep.Prepare();
-    return form->PDFData.SaveToPDF(file);
+    const bool written = form->PDFData.SaveToPDF(file);
+    form.reset();
+    if (!written)
+        MsgBoxError(u"PDFファイル[%s]の保存に失敗しました。正しくないパスかアクセス権が存在しない可能性があります。", file);
+    return written;
 }
 
 bool SaveStockListPDF(QWidget* owner, XnsGrid* grid) { return SaveStockListPDF(owner, grid, fileDialogs()); }

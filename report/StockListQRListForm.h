@@ -133,9 +133,10 @@ void PrintStockList(QWidget* owner, XnsGrid* grid);
 
 // The PDF command (在庫一覧表PDF出力): a new report form owned by owner lays
 // the rows out and asks for a file; on OK it writes the PDF, with the total
-// page count in every footer, and goes. Nothing is shown afterwards, written
-// or not; the result tells whether a file was written. After a cancelled file
-// dialog the form stays with its owner.
+// page count in every footer, and reports a file that could not be written
+// (an existing file then keeps its old bytes). The form goes when the command
+// ends, also after a cancelled file dialog. The result tells whether a file
+// was written.
 bool SaveStockListPDF(QWidget* owner, XnsGrid* grid, FileDialogProvider& dialogs);
 bool SaveStockListPDF(QWidget* owner, XnsGrid* grid);
 

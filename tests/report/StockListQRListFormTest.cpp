@@ -6,6 +6,7 @@
 #include "controls/XnsGrid.h"
 #include "data/QuorviDef.h"
 #include "platform/sys/Clock.h"
+#include "platform/sys/FileIo.h"
 #include "platform/sys/ProgramFolder.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/MessageBoxResponder.h"
@@ -448,35 +449,73 @@ TEST_F(StockListPdf, HiddenListAndUnknownItemsPrintNoStoredData)
     EXPECT_EQ(runPdfTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), unknown}).count(QStringLiteral(" jpeg ")), 3);
 }
 
-TEST_F(StockListPdf, CancelledDialogWritesNothingAndKeepsTheFormWithItsOwner)
+// Nothing stays after a cancel: neither the form nor its decoded photos, so
+// repeated cancels cost no more than the first.
+TEST_F(StockListPdf, CancelledDialogWritesNothingAndKeepsNothing)
 {
-    fillList(2);
-    ScriptedFileDialogs dialogs;
-    ScriptedMessageBoxResponder messages;
-    dialogs.expectSave(QString());
-    EXPECT_FALSE(SaveStockListPDF(&owner, &grid, dialogs));
-    EXPECT_TRUE(dialogs.allAnswered());
-    EXPECT_TRUE(messages.shown().isEmpty());
+    fillList(12);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        ScriptedFileDialogs dialogs;
+        ScriptedMessageBoxResponder messages;
+        dialogs.expectSave(QString());
+        EXPECT_FALSE(SaveStockListPDF(&owner, &grid, dialogs));
+        EXPECT_TRUE(dialogs.allAnswered());
+        EXPECT_TRUE(messages.shown().isEmpty());
+        EXPECT_TRUE(owner.findChildren<TStockListQRListForm*>().isEmpty()) << attempt;
+        EXPECT_EQ(StockListQRListForm, nullptr);
+    }
     EXPECT_TRUE(QDir(temp.file(QString())).entryList(QDir::Files).isEmpty());
-    const auto forms = owner.findChildren<TStockListQRListForm*>();
-    ASSERT_EQ(forms.size(), 1);
-    EXPECT_EQ(StockListQRListForm, forms.front());
-    EXPECT_FALSE(forms.front()->isVisible());
-    delete forms.front();
-    EXPECT_EQ(StockListQRListForm, nullptr);
 }
 
-TEST_F(StockListPdf, UnwritableFileIsNotReported)
+const QString kPdfSaveFailed =
+    QStringLiteral("PDFファイル[%1]の保存に失敗しました。正しくないパスかアクセス権が存在しない可能性があります。");
+
+TEST_F(StockListPdf, FileThatCannotBeMadeIsReported)
 {
     fillList(1);
+    const QString tooLong = temp.file(QString(300, QLatin1Char('x')) + QStringLiteral(".pdf"));
+    const QString noFolder = temp.file(QStringLiteral("no/such/folder/list.pdf"));
+    for (const QString& file : {tooLong, noFolder}) {
+        ScriptedFileDialogs dialogs;
+        ScriptedMessageBoxResponder messages;
+        dialogs.expectSave(file);
+        messages.expectError(kPdfSaveFailed.arg(file));
+        EXPECT_FALSE(SaveStockListPDF(&owner, &grid, dialogs));
+        EXPECT_TRUE(messages.allAnswered());
+        EXPECT_TRUE(messages.failures().isEmpty()) << messages.failures().join(u'\n').toStdString();
+        EXPECT_FALSE(QFileInfo::exists(file));
+        EXPECT_TRUE(owner.findChildren<TStockListQRListForm*>().isEmpty());
+    }
+    EXPECT_EQ(sbfFileCount(temp.path()), 0);
+}
+
+// The replacing rename fails at the last step: the old file keeps its bytes.
+TEST_F(StockListPdf, FailedReplaceIsReportedAndKeepsTheOldFile)
+{
+    fillList(1);
+    const QString file = temp.file(QStringLiteral("old.pdf"));
+    const QByteArray old("%PDF-old contents\n");
+    {
+        QFile existing(file);
+        ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+        existing.write(old);
+    }
+    FileIoFunctions failingRename = systemFileIo();
+    failingRename.rename = [](const char*, const char*) {
+        errno = EACCES;
+        return -1;
+    };
     ScriptedFileDialogs dialogs;
     ScriptedMessageBoxResponder messages;
-    const QString file = temp.file(QStringLiteral("no/such/folder/list.pdf"));
     dialogs.expectSave(file);
-    EXPECT_FALSE(SaveStockListPDF(&owner, &grid, dialogs));
-    EXPECT_FALSE(QFileInfo::exists(file));
-    EXPECT_TRUE(messages.shown().isEmpty());
-    EXPECT_TRUE(owner.findChildren<TStockListQRListForm*>().isEmpty());
+    messages.expectError(kPdfSaveFailed.arg(file));
+    {
+        ScopedFileIo io(failingRename);
+        EXPECT_FALSE(SaveStockListPDF(&owner, &grid, dialogs));
+    }
+    EXPECT_TRUE(messages.allAnswered());
+    EXPECT_EQ(readFileBytes(file), old);
+    EXPECT_EQ(QDir(temp.file(QString())).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("old.pdf")});
 }
 
 // ---------------------------------------------------------------- the print command
