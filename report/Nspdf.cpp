@@ -271,14 +271,11 @@ bool nsPDFDocument::DrawText(const nsPDFRect& rect, const char* fontName, double
         left += float(margin);
         right -= float(margin);
     }
-    // The centred lines follow each other at one font size; the page's own
-    // leading is put back afterwards.
-    const float savedLeading = HPDF_Page_GetTextLeading(Page);
-    if (lines > 1)
+    // Lines follow each other at the box's own font size: left alone, the
+    // library spaces every box of a page by the first text drawn on it.
+    if (HPDF_Page_GetTextLeading(Page) != size)
         HPDF_Page_SetTextLeading(Page, size);
     HPDF_Page_TextRect(Page, left, top, right, bottom, bodyText.c_str(), libraryAlignment(alignment), nullptr);
-    if (lines > 1)
-        HPDF_Page_SetTextLeading(Page, savedLeading);
     HPDF_Page_EndText(Page);
     return true;
 }

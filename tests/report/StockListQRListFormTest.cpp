@@ -378,19 +378,24 @@ TEST_F(StockListPdf, RowsCarryTheirTextsAndStepSixtyUnitsDownThePage)
     const QString& first = run.pages[0];
     for (const char16_t* text : {u"商品3", u"説明3", u"二行目", u"1,003", u"2026/01/15", u"-250"})
         EXPECT_TRUE(first.contains(QString::fromUtf16(text))) << QString::fromUtf16(text).toStdString();
-    auto topOf = [&](int page, const QString& word) {
-        const QString boxes = runPdfTool(QStringLiteral("pdftotext"),
-                                         {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page),
-                                          QStringLiteral("-l"), QString::number(page), run.file, QStringLiteral("-")})
-                                  .replace(QChar(0x2011), QLatin1Char('-'));
-        const auto m = QRegularExpression(QStringLiteral("yMin=\"([0-9.]+)\"[^>]*>%1<").arg(word)).match(boxes);
-        return m.hasMatch() ? m.captured(1).toDouble() : -1.0;
-    };
+    auto topOf = [&](int page, const QString& word) { return pdfWordTop(run.file, page, word); };
     const double row0 = topOf(1, itemNumber(0));
     EXPECT_GT(row0, 105 * 0.7497);
     EXPECT_LT(row0, 165 * 0.7497);
     EXPECT_NEAR(topOf(1, itemNumber(9)) - row0, 9 * 60 * 0.74972, 0.05);
     EXPECT_NEAR(topOf(2, itemNumber(10)), row0, 0.05);
+}
+
+// Each text box spaces its lines by its own font (12 px, about 9 pt), not by
+// the first text of the page (the 11 px date), as the preview does.
+TEST_F(StockListPdf, DescriptionLinesAreSpacedByTheirOwnFont)
+{
+    const PdfRun run = exportList(1);
+    const double pointsPerUnit = 595.276 / 794;
+    const double first = pdfWordTop(run.file, 1, QStringLiteral("説明0"));
+    const double second = pdfWordTop(run.file, 1, QStringLiteral("二行目"));
+    ASSERT_GT(first, 105 * pointsPerUnit);
+    EXPECT_NEAR(second - first, 12 * pointsPerUnit, 0.05);
 }
 
 // Text wrapped by the report's measure must fit the PDF's font too: the PDF
