@@ -264,10 +264,11 @@ bool nsPDFDocument::DrawText(const nsPDFRect& rect, const char* fontName, double
     }
     Font = font;
     HPDF_Page_SetFontAndSize(Page, Font, size);
-    const float textWidth = HPDF_Page_TextWidth(Page, bodyText.c_str());
     float left = X(rect.Left);
     float right = X(rect.Right);
-    if (right - left > float(2 * margin) + textWidth) {
+    // Without a margin there is nothing to narrow, and measuring a long text
+    // is not free.
+    if (margin != 0 && right - left > float(2 * margin) + HPDF_Page_TextWidth(Page, bodyText.c_str())) {
         left += float(margin);
         right -= float(margin);
     }

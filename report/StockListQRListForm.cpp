@@ -266,43 +266,6 @@ void TStockListQRListForm::FormCreate(QObject*)
     FitMode = 1;
 }
 
-int TStockListQRListForm::textWidth(const QString& text) const
-{
-    return WLabel->fontMetrics().horizontalAdvance(text);
-}
-
-// Greedy, one character at a time. A line always takes at least one character,
-// so a box narrower than a character neither loses text nor gets empty lines.
-void TStockListQRListForm::WrapText(QStringList& list, const QString& text, int width)
-{
-    list.clear();
-    const qsizetype length = text.size();
-    qsizetype start = 0; // first character of the line being built
-    qsizetype last = 0;  // one past the last character that still fits
-    for (qsizetype end = 1; end <= length; ++end) {
-        if (textWidth(text.mid(start, end - start)) < width) {
-            last = end;
-            continue;
-        }
-        if (last <= start)
-            last = start + 1;
-        list << text.mid(start, last - start);
-        start = last;
-    }
-    if (start < length)
-        list << text.mid(start);
-}
-
-QString TStockListQRListForm::wrappedCaption(const QString& text, int width)
-{
-    QStringList lines;
-    WrapText(lines, text, width);
-    QString caption;
-    for (const QString& line : lines)
-        caption += line + QLatin1String("\r\n");
-    return caption;
-}
-
 void TStockListQRListForm::freeColumnControls()
 {
     for (auto* controlSlots : {&HeaderLabels, &HeaderFrames, &DetailFrames, &DetailControls})
@@ -323,6 +286,7 @@ void TStockListQRListForm::StockQuickRepBeforePrint(TQuickRep& sender, bool&)
     TitleLabel->Width = TitleQRBand->Width;
     FooterLabel->Width = TitleQRBand->Width;
     WLabel->setFont(sender.Font.toQFont());
+    keepMeasuresOnlyFor(WLabel->font());
     HeaderLabel->Left = 0;
     HeaderLabel->Width = TitleQRBand->Width;
     HeaderLabel->Caption = currentDateText();
@@ -437,11 +401,8 @@ void TStockListQRListForm::fillDetailCell(const ReportColumn& column, TQRPrintab
         QString text = ReplaceAll(record.Description, QStringLiteral("\r\n"), QStringLiteral("\n"));
         text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
         QStringList lines;
-        for (const QString& line : text.split(QLatin1Char('\n'))) {
-            QStringList wrapped;
-            WrapText(wrapped, line, memo->Width);
-            lines += wrapped;
-        }
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            lines += wrappedLines(line, memo->Width);
         memo->Lines = lines;
         return;
     }
@@ -458,7 +419,7 @@ void TStockListQRListForm::fillDetailCell(const ReportColumn& column, TQRPrintab
     switch (column.Type) {
     case 3: label->Caption = wrappedCaption(text, label->Width); break;
     case 2:
-        if (textWidth(text) < label->Width)
+        if (measuredWidth(text) < label->Width)
             label->Caption = text;
         else
             label->Caption = wrappedCaption(text, label->Width);

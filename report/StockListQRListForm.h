@@ -6,7 +6,9 @@
 // table each time the report is laid out; every printed control is handed to
 // the PDF converter while the pages are laid out.
 
+#include <QFont>
 #include <QFuture>
+#include <QHash>
 #include <QImage>
 #include <QSet>
 #include <QString>
@@ -103,16 +105,23 @@ private:
     void fitColumnWidths(int band);
     void createColumnControls(int offset);
     void fillDetailCell(const ReportColumn& column, TQRPrintable* control, const StockRecord& record);
+    // Wrapping and measuring in the report's font, each distinct text once:
+    // the PDF command lays the report out twice, and texts repeat.
+    QStringList wrappedLines(const QString& text, int width);
     QString wrappedCaption(const QString& text, int width);
+    int measuredWidth(const QString& text);
+    void keepMeasuresOnlyFor(const QFont& font);
     QString photoPath(const QString& photoName) const;
     static QString photoCellKey(const QString& path, int width, int height);
     QImage photoCell(const QString& photoName, int width, int height);
     void decodeListedPhotos();
     void collectDecodedPhotos();
     void captureBand(TQRBand* band, int pageIndex, int row);
-    int textWidth(const QString& text) const;
 
     XnsGrid* Grid = nullptr;
+    QFont MeasuredFont;
+    QHash<QString, QStringList> WrappedTexts; // by "width:text"
+    QHash<QString, int> TextWidths;
     // Photo cells by file and size: the PDF command lays the report out twice.
     std::map<QString, QImage> PhotoCells;
     // Photos being decoded in the background: their paths in order, the cell

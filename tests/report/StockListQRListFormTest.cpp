@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPrintPreviewDialog>
 #include <QRegularExpression>
@@ -182,6 +183,44 @@ TEST_F(StockListReport, WrapTextBreaksBetweenAnyTwoCharacters)
         QStringList lines{QStringLiteral("stale")};
         form.WrapText(lines, c.text, c.width);
         EXPECT_EQ(lines, c.lines) << c.text.toStdString() << " in " << c.width;
+    }
+}
+
+// The wrapping guesses line ends from single characters' advances; the lines
+// must still be those of measuring every prefix, in a fixed-pitch and in a
+// proportional font with kerning pairs.
+TEST_F(StockListReport, WrapTextGivesTheLinesOfMeasuringEveryPrefix)
+{
+    TStockListQRListForm form(&owner, &grid);
+    auto scanned = [&](const QString& text, int width) {
+        const QFontMetrics metrics = form.WLabel->fontMetrics();
+        QStringList lines;
+        qsizetype start = 0;
+        while (start < text.size()) {
+            qsizetype end = start + 1;
+            while (end < text.size() && metrics.horizontalAdvance(text.mid(start, end + 1 - start)) < width)
+                ++end;
+            lines << text.mid(start, end - start);
+            start = end;
+        }
+        return lines;
+    };
+    const QString texts[] = {
+        QStringLiteral("AVAWAVATo Ty.Yo fi ffi WAVE LTA"),
+        QStringLiteral("ヴィンテージ腕時計 Cal.1234（箱・保証書付き）ｶﾀｶﾅ半角と全角ＡＢＣ、。"),
+        QStringLiteral("iiiiiiiiiiWWWWWWWWWW1,234,567-89"),
+    };
+    for (const char16_t* family : {u"ＭＳ ゴシック", u"ＭＳ Ｐゴシック", u"Arial"}) {
+        QFont font(QString::fromUtf16(family));
+        font.setPixelSize(12);
+        form.WLabel->setFont(font);
+        for (const QString& text : texts)
+            for (int width : {1, 7, 12, 13, 25, 51, 107, 300}) {
+                QStringList lines;
+                form.WrapText(lines, text, width);
+                EXPECT_EQ(lines, scanned(text, width))
+                    << QString::fromUtf16(family).toStdString() << " " << text.toStdString() << " in " << width;
+            }
     }
 }
 
