@@ -1,5 +1,7 @@
 #include "report/StockListQRListForm.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QImageReader>
@@ -19,6 +21,7 @@
 #include "data/QuorviDef.h"
 #include "platform/sys/Clock.h"
 #include "platform/ui/FileDialogs.h"
+#include "report/ImageFileCheck.h"
 
 TStockListQRListForm* StockListQRListForm = nullptr;
 
@@ -143,11 +146,21 @@ QImage StockListPhotoCell(const QString& path, int width, int height)
 {
     QImage cell = whiteCell(width, height);
     const char* format = photoReaderFormat(path);
-    if (cell.isNull() || !format || !QFileInfo::exists(path))
+    if (cell.isNull() || !format)
         return cell;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return cell;
+    QByteArray bytes = file.readAll();
+    file.close();
+    // A photo cut off (a copy broken off, a full disk) shows white, not half.
+    if (!ImageFileIsComplete(bytes, format))
+        return cell;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
     // Only the reader that the extension names: a file of another kind under
     // that name is unreadable, as it would be to that reader.
-    QImageReader reader(path, format);
+    QImageReader reader(&buffer, format);
     reader.setAutoDetectImageFormat(false);
     reader.setDecideFormatFromContent(false);
     const QSize photoSize = reader.size();

@@ -161,7 +161,7 @@ QRect StockListPhotoPlacement(QSize photoSize, QSize cellSize);
 
 // The picture of a photo cell: white, with the photo file drawn in (read as
 // bitmap, JPEG or PNG by its extension); all white when the file is missing,
-// of another type or unreadable.
+// of another type, unreadable or cut off before the picture's end.
 QImage StockListPhotoCell(const QString& path, int width, int height);
 
 // The pictures of photo cells of one size, one for each path in order, as

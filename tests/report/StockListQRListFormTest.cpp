@@ -56,6 +56,25 @@ protected:
         ASSERT_TRUE(photo.save(photoPath(name), format));
     }
 
+    // Keeps the first half of a photo file, as a broken-off copy would.
+    void cutOff(const QString& name)
+    {
+        QFile file(photoPath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.resize(file.size() / 2));
+    }
+
+    static bool allWhite(const QImage& image, int tolerance = 0)
+    {
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                if (qRed(p) < 255 - tolerance || qGreen(p) < 255 - tolerance || qBlue(p) < 255 - tolerance)
+                    return false;
+            }
+        return true;
+    }
+
     // Row i of the list: item S-000i with a two-line description and a photo
     // whose kind cycles through JPEG, PNG, bitmap, upper-case .JPG and none.
     void fillList(int n, bool withPhotos = true)
@@ -260,10 +279,15 @@ TEST_F(StockListReport, PhotoCellsReadByExtensionOrStayWhite)
     writePhoto(QStringLiteral("c.bmp"), QSize(20, 20), "BMP");
     writePhoto(QStringLiteral("d.gif.jpg"), QSize(20, 20), "PNG"); // a PNG under a JPEG name
     writePhoto(QStringLiteral("e.tif"), QSize(20, 20), "PNG");
+    writePhoto(QStringLiteral("f.jpg"), QSize(400, 300), "JPEG");
+    cutOff(QStringLiteral("f.jpg"));
+    writePhoto(QStringLiteral("g.bmp"), QSize(40, 40), "BMP");
+    cutOff(QStringLiteral("g.bmp"));
     struct Case { const char* name; bool drawn; QPoint inside; };
     const Case cases[] = {
         {"a.JPG", true, QPoint(20, 25)}, {"b.png", true, QPoint(1, 1)}, {"c.bmp", true, QPoint(20, 25)},
         {"d.gif.jpg", false, {}},       {"e.tif", false, {}},        {"missing.jpg", false, {}},
+        {"f.jpg", false, {}},           {"g.bmp", false, {}},
     };
     for (const Case& c : cases) {
         const QImage cell = StockListPhotoCell(photoPath(QLatin1String(c.name)), 50, 56);
@@ -275,7 +299,7 @@ TEST_F(StockListReport, PhotoCellsReadByExtensionOrStayWhite)
             EXPECT_EQ(cell.pixel(34, 25), qRgb(255, 255, 255)); // one short of its right edge
         }
         if (!c.drawn) {
-            EXPECT_EQ(cell.pixel(25, 28), qRgb(255, 255, 255)) << c.name;
+            EXPECT_TRUE(allWhite(cell)) << c.name;
         }
     }
 }
@@ -468,6 +492,38 @@ TEST_F(StockListPdf, WrappedTextsAppearWholeInThePdf)
     text.remove(QRegularExpression(QStringLiteral("\\s")));
     for (const QString& line : expected)
         EXPECT_TRUE(text.contains(QString(line).remove(QLatin1Char(' ')))) << line.toStdString();
+}
+
+// A photo cut off before its end prints as a white cell in the preview and
+// the PDF alike, not half drawn.
+TEST_F(StockListPdf, CutOffPhotoPrintsWhite)
+{
+    fillList(2);
+    writePhoto(StockData.Records[0].Photo, QSize(1600, 1200), "JPEG");
+    cutOff(StockData.Records[0].Photo);
+    {
+        TStockListQRListForm form(&owner, &grid);
+        form.StockQuickRep.Prepare();
+        std::vector<QImage> printed;
+        for (const auto& item : form.StockQuickRep.QRPrinter().Pages().front().Items)
+            if (auto* image = dynamic_cast<const TQRImage*>(item.get()))
+                printed.push_back(image->Picture.graphic());
+        ASSERT_EQ(printed.size(), 2u);
+        EXPECT_TRUE(allWhite(printed[0]));
+        EXPECT_FALSE(allWhite(printed[1]));
+    }
+    const QString file = temp.file(QStringLiteral("cut.pdf"));
+    ScriptedFileDialogs dialogs;
+    dialogs.expectSave(file);
+    ASSERT_TRUE(SaveStockListPDF(&owner, &grid, dialogs));
+    const QString images = temp.file(QStringLiteral("img"));
+    runPdfTool(QStringLiteral("pdfimages"), {QStringLiteral("-png"), file, images});
+    const QImage first(images + QStringLiteral("-000.png"));
+    const QImage second(images + QStringLiteral("-001.png"));
+    ASSERT_FALSE(first.isNull());
+    ASSERT_FALSE(second.isNull());
+    EXPECT_TRUE(allWhite(first, 2)); // JPEG may round white by a step or two
+    EXPECT_FALSE(allWhite(second, 2));
 }
 
 TEST_F(StockListPdf, HiddenListAndUnknownItemsPrintNoStoredData)
