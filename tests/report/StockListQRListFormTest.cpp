@@ -16,10 +16,13 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -350,6 +353,66 @@ TEST_F(StockListReport, LaidOutRowsCarryTheirOwnPhotoCells)
         else
             EXPECT_EQ(printed[size_t(i)], StockListPhotoCell(photoPath(photo), 50, 56)) << i;
     }
+}
+
+// The preview shows the pages scaled to its zoom, at whatever fraction of a
+// pixel the page lands on: every frame of a full page, down to the last row's
+// bottom edge, must stay visible at every zoom step.
+TEST_F(StockListReport, EveryFrameShowsAtEveryZoomStep)
+{
+    fillList(10);
+    TStockListQRListForm form(&owner, &grid);
+    form.StockQuickRep.Prepare();
+    std::vector<QRect> frames;
+    for (const auto& item : form.StockQuickRep.QRPrinter().Pages().front().Items)
+        if (auto* shape = dynamic_cast<const TQRShape*>(item.get()))
+            frames.push_back(QRect(shape->Left, shape->Top, shape->Width, shape->Height));
+    ASSERT_EQ(frames.size(), 15u * 11);
+
+    // Share of dark pixels along a line of the picture, the best of the pixel
+    // rows (or columns) next to where the line should be; 1 for a line too
+    // short to hold a pixel away from the corners.
+    auto darkShare = [](const QImage& image, bool horizontal, double at, double from, double to) {
+        double best = 0;
+        for (int line = int(at) - 1; line <= int(at) + 1; ++line) {
+            int dark = 0, all = 0;
+            for (int i = int(std::ceil(from)); i <= int(std::floor(to)); ++i, ++all) {
+                const QPoint p = horizontal ? QPoint(i, line) : QPoint(line, i);
+                if (image.rect().contains(p) && qGray(image.pixel(p)) < 128)
+                    ++dark;
+            }
+            best = std::max(best, all > 0 ? double(dark) / all : 1.0);
+        }
+        return best;
+    };
+    // The preview window's zoom steps.
+    for (double zoom : {0.125, 0.25, 0.5, 1.0, 1.25, 1.5, 2.0, 4.0})
+        for (double shift : {0.0, 0.25, 0.5, 0.75}) {
+            QImage page(int(1123 * zoom) + 2, int(794 * zoom) + 2, QImage::Format_RGB32);
+            page.fill(Qt::white);
+            QPainter painter(&page);
+            painter.translate(shift, shift);
+            painter.scale(zoom, zoom);
+            form.StockQuickRep.paintPage(painter, 0);
+            painter.end();
+            for (const QRect& f : frames) {
+                // Each edge is checked away from the corners, one unit inside
+                // the pixel it covers.
+                const double left = f.left() * zoom + shift, right = (f.left() + f.width()) * zoom + shift;
+                const double top = f.top() * zoom + shift, bottom = (f.top() + f.height()) * zoom + shift;
+                const double inset = 3 * zoom + 1;
+                const struct { bool horizontal; double at, from, to; const char* edge; } edges[] = {
+                    {true, top + 0.5 * zoom, left + inset, right - inset, "top"},
+                    {true, bottom - 0.5 * zoom, left + inset, right - inset, "bottom"},
+                    {false, left + 0.5 * zoom, top + inset, bottom - inset, "left"},
+                    {false, right - 0.5 * zoom, top + inset, bottom - inset, "right"},
+                };
+                for (const auto& e : edges)
+                    ASSERT_GE(darkShare(page, e.horizontal, e.at, e.from, e.to), 0.9)
+                        << "zoom " << zoom << " shift " << shift << " frame at " << f.left() << "," << f.top()
+                        << " " << e.edge;
+            }
+        }
 }
 
 // ---------------------------------------------------------------- the PDF command
