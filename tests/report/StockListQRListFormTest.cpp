@@ -17,7 +17,12 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -355,6 +360,60 @@ TEST_F(StockListReport, LaidOutRowsCarryTheirOwnPhotoCells)
     }
 }
 
+// The frames printed on the first page, in report units.
+std::vector<QRect> firstPageFrames(const TQuickRep& report)
+{
+    std::vector<QRect> frames;
+    for (const auto& item : report.QRPrinter().Pages().front().Items)
+        if (auto* shape = dynamic_cast<const TQRShape*>(item.get()))
+            frames.push_back(QRect(shape->Left, shape->Top, shape->Width, shape->Height));
+    return frames;
+}
+
+// Share of dark pixels along a line of the picture, the best of the pixel rows
+// (or columns) next to where the line should be; 1 for a line too short to
+// hold a pixel away from the corners.
+double darkShare(const QImage& image, bool horizontal, double at, double from, double to)
+{
+    double best = 0;
+    for (int line = int(at) - 1; line <= int(at) + 1; ++line) {
+        int dark = 0, all = 0;
+        for (int i = int(std::ceil(from)); i <= int(std::floor(to)); ++i, ++all) {
+            const QPoint p = horizontal ? QPoint(i, line) : QPoint(line, i);
+            if (image.rect().contains(p) && qGray(image.pixel(p)) < 128)
+                ++dark;
+        }
+        best = std::max(best, all > 0 ? double(dark) / all : 1.0);
+    }
+    return best;
+}
+
+// The first frame edge that does not show in a picture of the page drawn
+// at scale pixels a unit from origin; empty when every edge shows. Edges are
+// checked away from the corners, through the pixel they cover.
+std::string missingFrameEdge(const QImage& page, const std::vector<QRect>& frames, double scale, QPointF origin)
+{
+    for (const QRect& f : frames) {
+        const double left = f.left() * scale + origin.x(), right = (f.left() + f.width()) * scale + origin.x();
+        const double top = f.top() * scale + origin.y(), bottom = (f.top() + f.height()) * scale + origin.y();
+        const double inset = 3 * scale + 1;
+        const struct { bool horizontal; double at, from, to; const char* edge; } edges[] = {
+            {true, top + 0.5 * scale, left + inset, right - inset, "top"},
+            {true, bottom - 0.5 * scale, left + inset, right - inset, "bottom"},
+            {false, left + 0.5 * scale, top + inset, bottom - inset, "left"},
+            {false, right - 0.5 * scale, top + inset, bottom - inset, "right"},
+        };
+        for (const auto& e : edges)
+            if (darkShare(page, e.horizontal, e.at, e.from, e.to) < 0.9)
+                return QStringLiteral("%1 of the frame at %2,%3").arg(QLatin1String(e.edge)).arg(f.left()).arg(f.top())
+                    .toStdString();
+    }
+    return {};
+}
+
+// The preview window's zoom steps.
+const double kPreviewZooms[] = {0.125, 0.25, 0.5, 1.0, 1.25, 1.5, 2.0, 4.0};
+
 // The preview shows the pages scaled to its zoom, at whatever fraction of a
 // pixel the page lands on: every frame of a full page, down to the last row's
 // bottom edge, must stay visible at every zoom step.
@@ -363,30 +422,9 @@ TEST_F(StockListReport, EveryFrameShowsAtEveryZoomStep)
     fillList(10);
     TStockListQRListForm form(&owner, &grid);
     form.StockQuickRep.Prepare();
-    std::vector<QRect> frames;
-    for (const auto& item : form.StockQuickRep.QRPrinter().Pages().front().Items)
-        if (auto* shape = dynamic_cast<const TQRShape*>(item.get()))
-            frames.push_back(QRect(shape->Left, shape->Top, shape->Width, shape->Height));
+    const std::vector<QRect> frames = firstPageFrames(form.StockQuickRep);
     ASSERT_EQ(frames.size(), 15u * 11);
-
-    // Share of dark pixels along a line of the picture, the best of the pixel
-    // rows (or columns) next to where the line should be; 1 for a line too
-    // short to hold a pixel away from the corners.
-    auto darkShare = [](const QImage& image, bool horizontal, double at, double from, double to) {
-        double best = 0;
-        for (int line = int(at) - 1; line <= int(at) + 1; ++line) {
-            int dark = 0, all = 0;
-            for (int i = int(std::ceil(from)); i <= int(std::floor(to)); ++i, ++all) {
-                const QPoint p = horizontal ? QPoint(i, line) : QPoint(line, i);
-                if (image.rect().contains(p) && qGray(image.pixel(p)) < 128)
-                    ++dark;
-            }
-            best = std::max(best, all > 0 ? double(dark) / all : 1.0);
-        }
-        return best;
-    };
-    // The preview window's zoom steps.
-    for (double zoom : {0.125, 0.25, 0.5, 1.0, 1.25, 1.5, 2.0, 4.0})
+    for (double zoom : kPreviewZooms)
         for (double shift : {0.0, 0.25, 0.5, 0.75}) {
             QImage page(int(1123 * zoom) + 2, int(794 * zoom) + 2, QImage::Format_RGB32);
             page.fill(Qt::white);
@@ -395,24 +433,51 @@ TEST_F(StockListReport, EveryFrameShowsAtEveryZoomStep)
             painter.scale(zoom, zoom);
             form.StockQuickRep.paintPage(painter, 0);
             painter.end();
-            for (const QRect& f : frames) {
-                // Each edge is checked away from the corners, one unit inside
-                // the pixel it covers.
-                const double left = f.left() * zoom + shift, right = (f.left() + f.width()) * zoom + shift;
-                const double top = f.top() * zoom + shift, bottom = (f.top() + f.height()) * zoom + shift;
-                const double inset = 3 * zoom + 1;
-                const struct { bool horizontal; double at, from, to; const char* edge; } edges[] = {
-                    {true, top + 0.5 * zoom, left + inset, right - inset, "top"},
-                    {true, bottom - 0.5 * zoom, left + inset, right - inset, "bottom"},
-                    {false, left + 0.5 * zoom, top + inset, bottom - inset, "left"},
-                    {false, right - 0.5 * zoom, top + inset, bottom - inset, "right"},
-                };
-                for (const auto& e : edges)
-                    ASSERT_GE(darkShare(page, e.horizontal, e.at, e.from, e.to), 0.9)
-                        << "zoom " << zoom << " shift " << shift << " frame at " << f.left() << "," << f.top()
-                        << " " << e.edge;
-            }
+            EXPECT_EQ(missingFrameEdge(page, frames, zoom, QPointF(shift, shift)), "")
+                << "zoom " << zoom << " shift " << shift;
         }
+}
+
+// The same through the preview window itself, which records the pages at the
+// printer's resolution and shows them scaled down.
+TEST_F(StockListReport, PreviewWindowShowsEveryFrame)
+{
+    fillList(10);
+    int previews = 0;
+    TQuickRep::setPreviewHook([&](TQuickRep& report, QPrintPreviewDialog& dialog) {
+        ++previews;
+        auto* preview = dialog.findChild<QPrintPreviewWidget*>();
+        auto* view = preview ? preview->findChild<QGraphicsView*>() : nullptr;
+        ASSERT_NE(view, nullptr);
+        preview->updatePreview();
+        const std::vector<QRect> frames = firstPageFrames(report);
+        for (double zoom : kPreviewZooms) {
+            preview->setZoomFactor(zoom);
+            // The first page's paper in the scene, in the middle of its item
+            // (which holds a shadow around it).
+            const QSizeF paperSize = dialog.printer()->pageLayout().fullRectPixels(dialog.printer()->resolution()).size();
+            QRectF paper;
+            for (QGraphicsItem* item : view->scene()->items()) {
+                const QRectF r = item->sceneBoundingRect();
+                if (r.width() > paperSize.width() && (paper.isNull() || r.top() < paper.top()))
+                    paper = QRectF(r.center() - QPointF(paperSize.width(), paperSize.height()) / 2, paperSize);
+            }
+            ASSERT_FALSE(paper.isNull());
+            const QTransform toView = view->viewportTransform();
+            const QRectF shown = toView.mapRect(paper);
+            const QRect source = shown.toAlignedRect();
+            QImage page(source.size(), QImage::Format_RGB32);
+            page.fill(Qt::gray);
+            QPainter painter(&page);
+            view->render(&painter, QRectF(page.rect()), source);
+            painter.end();
+            EXPECT_EQ(missingFrameEdge(page, frames, shown.width() / 1123, shown.topLeft() - source.topLeft()), "")
+                << "zoom " << zoom;
+        }
+    });
+    PrintStockList(&owner, &grid);
+    TQuickRep::setPreviewHook({});
+    EXPECT_EQ(previews, 1);
 }
 
 // ---------------------------------------------------------------- the PDF command
