@@ -2,7 +2,8 @@
 // each with its own 1600 x 1200 JPEG photo, once with ordinary texts and once
 // with the longest names (126 characters) and descriptions (about 500 units)
 // the forms take. Next to them, the floor: libharu alone writing the same
-// pages from texts, rectangles and JPEG bytes made beforehand.
+// pages from texts (cut to the lines that show), rectangles and JPEG bytes
+// made beforehand.
 //
 // The label of each PDF run is a hash of the written file, so that a change
 // that should only make the command faster can be checked to keep its bytes.
@@ -263,10 +264,12 @@ std::vector<std::vector<FloorElement>> floorPages(Book& book)
             f.y = float(595.276 - e.Rect.Bottom * ky);
             f.h = float((e.Rect.Bottom - e.Rect.Top) * ky);
             f.font = toCp932(e.FontName);
-            QString text = e.Text;
-            text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-            f.text = toCp932(text);
             f.size = float(std::abs(e.FontSize) * ky);
+            // Only the lines that can show (and one more): the library reads
+            // a text to its end even when the box is full.
+            const QStringList lines = QString(e.Text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(u'\n');
+            const int shown = f.size > 0 ? int(f.h / f.size) + 2 : 1;
+            f.text = toCp932(lines.mid(0, shown).join(u'\n'));
             f.align = e.Alignment == 1 ? HPDF_TALIGN_RIGHT : e.Alignment == 2 ? HPDF_TALIGN_CENTER : HPDF_TALIGN_LEFT;
             if (e.Kind == pekImage) {
                 QBuffer buffer(&f.jpeg);
