@@ -21,6 +21,7 @@
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <hpdf.h>
@@ -76,12 +77,13 @@ QString filler(int item, int length, int lineEvery)
 // than the runs themselves.
 QString photoFolder()
 {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/report_bench/PHOTO");
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/report_bench_book/PHOTO");
 }
 
-void makePhotos()
+bool makePhotos()
 {
-    QDir().mkpath(photoFolder());
+    if (!QDir().mkpath(photoFolder()))
+        return false;
     QList<int> missing;
     for (int i = 0; i < kItems; ++i)
         if (!QFile::exists(photoFolder() + QStringLiteral("/%1.jpg").arg(itemNumber(i))))
@@ -104,6 +106,10 @@ void makePhotos()
         painter.end();
         photo.save(photoFolder() + QStringLiteral("/%1.jpg").arg(itemNumber(i)), "JPEG", 85);
     });
+    for (int i = 0; i < kItems; ++i)
+        if (!QFile::exists(photoFolder() + QStringLiteral("/%1.jpg").arg(itemNumber(i))))
+            return false;
+    return true;
 }
 
 // The book and the main grid as the main window lists it.
@@ -113,8 +119,9 @@ struct Book {
 
     explicit Book(bool longTexts)
     {
-        makePhotos();
-        setProgramFolderOverride(QFile::encodeName(QCoreApplication::applicationDirPath() + "/report_bench")
+        if (!makePhotos())
+            qFatal("the benchmark's photos could not be made in %s", qPrintable(photoFolder()));
+        setProgramFolderOverride(QFile::encodeName(QCoreApplication::applicationDirPath() + "/report_bench_book")
                                      .toStdString());
         setTempDirectoryOverride(QFile::encodeName(output.path()).toStdString());
         setClockOverride([] { return LocalTime{2026, 3, 7, 10, 0, 0, 0}; });
@@ -215,6 +222,19 @@ void BM_PdfCommandSteps(benchmark::State& state)
     state.counters["save_ms"] = writing / n;
 }
 BENCHMARK(BM_PdfCommandSteps)->ArgName("long_texts")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The photo cells of every row, decoded side by side as the layouts do.
+void BM_PhotoCells(benchmark::State& state)
+{
+    Book book(false);
+    QStringList paths;
+    for (int i = 0; i < kItems; ++i)
+        paths << photoFolder() + QStringLiteral("/%1.jpg").arg(itemNumber(i));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(StockListPhotoCells(paths, 50, 56));
+    state.counters["threads"] = QThreadPool::globalInstance()->maxThreadCount();
+}
+BENCHMARK(BM_PhotoCells)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_PrintPreview(benchmark::State& state)
 {
