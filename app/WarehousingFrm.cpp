@@ -157,8 +157,12 @@ void TWarehousingForm::SetupInputs()
         if (in.grouping)
             e->SetAlignmentReadOnly(taRightJustify);
     }
-    SignPartEdit->SetCharCase(ecUpperCase);
+    for (TBaseEdit* e : {SignPartEdit, ConsecutiveNumberEdit, BranchTurnEdit})
+        e->SetCharCase(ecUpperCase);
     SignPartEdit->SetImeMode(imClose);
+    // The item-number parts and the remarks keep the caret where the user clicks.
+    for (TBaseEdit* e : {SignPartEdit, ConsecutiveNumberEdit, BranchTurnEdit, NoteEdit})
+        e->SetAutoSelect(false);
 
     TradeNameEdit->SetMaxLength(128);
     TradeNameEdit->SetButtonUse(true);
