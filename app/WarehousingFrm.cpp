@@ -461,6 +461,14 @@ void TWarehousingForm::RefreshMainListRow()
         RefreshMainFormSelectedRow();
 }
 
+void TWarehousingForm::SaveMainListDataSets()
+{
+    if (MainList.SaveDataSets)
+        MainList.SaveDataSets();
+    else if (MainForm)
+        MainForm->SaveAll();
+}
+
 // ---------------------------------------------------------------- entry operations
 
 void TWarehousingForm::ShowRecord(const QString& itemNumber)
@@ -907,9 +915,14 @@ void TWarehousingForm::WarehousingManagementBtnClick(QObject* sender)
             }
         }
         RefreshMainListRow();
-        SaveStockData();
     }
     AddInputHistory(TradeNameEdit->objectName(), tradeName);
+    // A change made in place from the view keeps the dialog open: the stock,
+    // the forced gross profit and the input history are written together now,
+    // so that they cannot disagree on disk. Every other commit closes the
+    // dialog, and the main window's command saves all four right after.
+    if (change && Browsing)
+        SaveMainListDataSets();
     setModalResult(mrOk);
 }
 

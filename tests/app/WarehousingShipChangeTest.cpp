@@ -14,6 +14,7 @@ struct FakeMainList {
     QStringList items;
     int selected = 0;
     int refreshes = 0;
+    int saves = 0;
     void connect(TWarehousingForm& f)
     {
         f.MainList.MoveSelection = [this](int delta) {
@@ -23,6 +24,7 @@ struct FakeMainList {
             return items.at(selected);
         };
         f.MainList.RefreshSelectedRow = [this] { ++refreshes; };
+        f.MainList.SaveDataSets = [this] { ++saves; };
     }
 };
 
@@ -152,7 +154,7 @@ TEST_F(RecordDialogTest, ShippingASoldItemWarnsAndOpensTheView)
     EXPECT_EQ(SalesData.size(), 1u);
 }
 
-TEST_F(RecordDialogTest, ChangeKeepsTheStocktakingMarkAndSavesTheStockTable)
+TEST_F(RecordDialogTest, ChangeKeepsTheStocktakingMark)
 {
     StockRecord r = stock(QStringLiteral("00-0001"), 1059, 105, 1164);
     r.Stocktaking = 1;
@@ -177,7 +179,6 @@ TEST_F(RecordDialogTest, ChangeKeepsTheStocktakingMarkAndSavesTheStockTable)
     EXPECT_EQ(stored.Cost, 2200);
     EXPECT_EQ(stored.Stocktaking, 1);
     EXPECT_EQ(stored.Expense, NOVALUE_LONG);
-    EXPECT_TRUE(QFileInfo::exists(dataPath(QStringLiteral("STOCKD.DAT"))));
 }
 
 TEST_F(RecordDialogTest, ChangeOfANumberThatDoesNotReformStoresUnderItsOwnNumber)
@@ -256,6 +257,7 @@ TEST_F(RecordDialogTest, ChangeInPlaceReturnsToTheViewOfTheSelectedRow)
         EXPECT_EQ(list.refreshes, 1);
 
         f.CancelBtn->click(); // back to the view, not closed
+        EXPECT_EQ(list.saves, 0);
         EXPECT_EQ(f.caption(), QStringLiteral("在庫確認"));
         EXPECT_FALSE(f.Browsing);
         EXPECT_TRUE(f.TradeNameEdit->ReadOnly());
@@ -267,6 +269,7 @@ TEST_F(RecordDialogTest, ChangeInPlaceReturnsToTheViewOfTheSelectedRow)
         f.ChangeStockBtn->click();
         f.finishModalIfRequested();
         EXPECT_FALSE(f.isModalEnded());
+        EXPECT_EQ(list.saves, 1);
         EXPECT_EQ(f.caption(), QStringLiteral("在庫確認"));
         EXPECT_EQ(f.NoteEdit->Text(), QStringLiteral("その場で変更"));
 
