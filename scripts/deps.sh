@@ -11,6 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils poppler-data
   python3
+  xvfb openbox x11-utils
 )
 
 missing=()
