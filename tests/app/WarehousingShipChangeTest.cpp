@@ -355,8 +355,9 @@ void expectEveryDigitShown(TBaseEdit* edit)
     const QImage image = edit->grab().toImage();
     const DigitInk ink = probeDigits(image, area);
     EXPECT_EQ(ink.digitsSeen, digitCount(edit->text()));
-    if (edit->ReadOnly())
+    if (edit->ReadOnly()) {
         EXPECT_GE(ink.lastInkColumn, r.Right - 4); // right-aligned: the last digit sits at the end
+    }
 }
 
 } // namespace
