@@ -17,14 +17,16 @@ TCalendarForm* CalendarForm = nullptr;
 TCalendarForm::TCalendarForm(QWidget* parent) : StyledForm(parent), m_ui(std::make_unique<Ui::TCalendarForm>())
 {
     setObjectName(QStringLiteral("CalendarForm"));
+    // The form font is in place before the controls are made, so that none
+    // of them lays out its text in the default font first.
+    QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
+    font.setPixelSize(12);
+    clientArea()->setFont(font);
     m_ui->setupUi(clientArea());
     setCaption(QStringLiteral("日付の設定"));
     setBorderStyle(BorderStyle::Dialog);
     setPosition(Position::MainFormCenter);
     setColor(clWhite);
-    QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
-    font.setPixelSize(12);
-    clientArea()->setFont(font);
     m_ui->OKBtn->SetCaption(QStringLiteral("OK"));
     m_ui->CancelBtn->SetCaption(QStringLiteral("ｷｬﾝｾﾙ"));
     setButtonModalResult(m_ui->CancelBtn, mrCancel);

@@ -271,11 +271,13 @@ TMainForm::TMainForm(QWidget* parent) : StyledForm(parent), m_ui(std::make_uniqu
     StandardColorMap(std::make_unique<TColorMap>())
 {
     setObjectName(QStringLiteral("MainForm"));
+    // The form font is in place before the controls are made, so that none
+    // of them lays out its text in the default font first.
+    clientArea()->setFont(pixelFont(FormFontName, 12));
     m_ui->setupUi(clientArea());
     setCaption(ProductTitle);
     setColor(clWhite);
     setKeyPreview(true);
-    clientArea()->setFont(pixelFont(FormFontName, 12));
 
     ClockTimer = new QTimer(this);
     ClockTimer->setObjectName(QStringLiteral("ClockTimer"));
