@@ -7,6 +7,8 @@
 #
 #   bench/startup.sh            # RUNS=15 by default
 #   RUNS=30 bench/startup.sh
+#   EARLIER=/path/to/an/earlier/build/bench/quorvi_startup bench/startup.sh
+#                               # also times an earlier build, in turn with the others
 set -euo pipefail
 cd "$(dirname "$0")/.."
 RUNS=${RUNS:-15}
@@ -56,6 +58,13 @@ PROGRAM="$WORK/prog"
 mkdir -p "$PROGRAM/DATA" "$PROGRAM/PHOTO" "$WORK/home/.config" "$WORK/run"
 chmod 700 "$WORK/run"
 cp "$BUILD/bench/quorvi_startup" "$PROGRAM/Quorvi"
+EARLIER=${EARLIER:-}
+if [ -n "$EARLIER" ]; then
+  mkdir -p "$WORK/earlier"
+  cp "$EARLIER" "$WORK/earlier/Quorvi"
+  ln -s "$PROGRAM/DATA" "$WORK/earlier/DATA"
+  ln -s "$PROGRAM/PHOTO" "$WORK/earlier/PHOTO"
+fi
 "$BUILD/bench/make_book" "$PROGRAM"
 export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" XDG_RUNTIME_DIR="$WORK/run"
 unset QT_QPA_PLATFORM
@@ -75,13 +84,16 @@ fastest() { sort -n | head -1; }
 for _ in 1 2; do
   start_once "$PROGRAM/Quorvi" StockGrid >/dev/null
   start_once "$BUILD/bench/minimal_startup" MinimalLabel >/dev/null
+  [ -z "$EARLIER" ] || start_once "$WORK/earlier/Quorvi" StockGrid >/dev/null
 done
 
 program_times=()
 minimal_times=()
+earlier_times=()
 for _ in $(seq "$RUNS"); do
   program_times+=("$(start_once "$PROGRAM/Quorvi" StockGrid)")
   minimal_times+=("$(start_once "$BUILD/bench/minimal_startup" MinimalLabel)")
+  [ -z "$EARLIER" ] || earlier_times+=("$(start_once "$WORK/earlier/Quorvi" StockGrid)")
 done
 
 p_med=$(printf '%s\n' "${program_times[@]}" | median)
@@ -92,3 +104,9 @@ echo "start-up to the first painted frame, $RUNS starts each (ms):"
 printf '  %-44s median %7.1f  fastest %7.1f\n' "Mirevo, list of 751 items" "$p_med" "$p_min"
 printf '  %-44s median %7.1f  fastest %7.1f\n' "minimal Qt window with Japanese text" "$m_med" "$m_min"
 awk -v p="$p_med" -v m="$m_med" 'BEGIN { printf "  ratio (medians) %.2fx\n", p / m }'
+if [ -n "$EARLIER" ]; then
+  e_med=$(printf '%s\n' "${earlier_times[@]}" | median)
+  e_min=$(printf '%s\n' "${earlier_times[@]}" | fastest)
+  printf '  %-44s median %7.1f  fastest %7.1f\n' "earlier build, list of 751 items" "$e_med" "$e_min"
+  awk -v p="$e_med" -v m="$m_med" 'BEGIN { printf "  ratio of the earlier build (medians) %.2fx\n", p / m }'
+fi
