@@ -141,7 +141,7 @@ void TWarehousingForm::SetupInputs()
         {&TWarehousingForm::ProcessCostEdit, 9, TEditKeyFilter::Number, TEditDataType::Integer, true, ""},
         // At most nine digits like its parts, so no typed cost price leaves the 32-bit range.
         {&TWarehousingForm::CostEdit, 9, TEditKeyFilter::Number, TEditDataType::Integer, true, ""},
-        {&TWarehousingForm::StockMoneyEdit, 0, TEditKeyFilter::None, TEditDataType::Integer, true, ""},
+        {&TWarehousingForm::StockMoneyEdit, 0, TEditKeyFilter::None, TEditDataType::String, true, ""},
         {&TWarehousingForm::ShipmentMoneyEdit, 9, TEditKeyFilter::Number, TEditDataType::Integer, true, ""},
         {&TWarehousingForm::SellingPriceEdit, 9, TEditKeyFilter::Number, TEditDataType::Integer, true, ""},
         {&TWarehousingForm::PaymentMoneyEdit, 9, TEditKeyFilter::Number, TEditDataType::Integer, true, ""},
