@@ -5,6 +5,7 @@
 
 #include "platform/ui/StyledForm.h"
 
+#include <QDate>
 #include <QPointer>
 #include <memory>
 
@@ -29,8 +30,15 @@ public:
     void FormCreate(QObject* sender);
     void OKBtnClick();
 
+protected:
+    void showEvent(QShowEvent* e) override;
+
 private:
     std::unique_ptr<Ui::TCalendarForm> m_ui;
+    // The month calendar is costly to build (locale, icons, a 6 x 7 table) and
+    // is made on first use, at its designed place, with the start date.
+    mutable QCalendarWidget* m_monthCalendar = nullptr;
+    QDate m_startDate;
 };
 
 extern TCalendarForm* CalendarForm;

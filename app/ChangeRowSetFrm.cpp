@@ -25,14 +25,16 @@ TChangeRowSetForm::TChangeRowSetForm(QWidget* parent)
     : StyledForm(parent), m_ui(std::make_unique<Ui::TChangeRowSetForm>())
 {
     setObjectName(QStringLiteral("ChangeRowSetForm"));
+    // The form font is in place before the controls are made, so that none
+    // of them lays out its text in the default font first.
+    QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
+    font.setPixelSize(12);
+    clientArea()->setFont(font);
     m_ui->setupUi(clientArea());
     setCaption(QStringLiteral("ソート設定"));
     setBorderStyle(BorderStyle::Dialog);
     setPosition(Position::MainFormCenter);
     setColor(clWhite);
-    QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
-    font.setPixelSize(12);
-    clientArea()->setFont(font);
     setClientWidth(253);
 
     int tag = 0;

@@ -271,11 +271,13 @@ TMainForm::TMainForm(QWidget* parent) : StyledForm(parent), m_ui(std::make_uniqu
     StandardColorMap(std::make_unique<TColorMap>())
 {
     setObjectName(QStringLiteral("MainForm"));
+    // The form font is in place before the controls are made, so that none
+    // of them lays out its text in the default font first.
+    clientArea()->setFont(pixelFont(FormFontName, 12));
     m_ui->setupUi(clientArea());
     setCaption(ProductTitle);
     setColor(clWhite);
     setKeyPreview(true);
-    clientArea()->setFont(pixelFont(FormFontName, 12));
 
     ClockTimer = new QTimer(this);
     ClockTimer->setObjectName(QStringLiteral("ClockTimer"));
@@ -343,6 +345,13 @@ void TMainForm::SetupTitleBarContent()
 
     TBaseEdit* search = m_ui->QuickSrchEdit;
     search->SetMaxLength(32);
+    search->SetMargins(QMargins(5, 3, 3, 3));
+    // White text on the title-bar blue, focused or not; the activation colours
+    // change only the exit colour, so typed text never turns white on white.
+    search->SetFontColor(clWhite);
+    search->SetBorderColor(clWhite);
+    search->SetEnterColor(TitleBarColor);
+    search->SetExitColor(TitleBarColor);
     search->setFocusPolicy(Qt::ClickFocus);
     search->setToolTip(QStringLiteral("検索文字列を入力して、Enterキーを押下で検索します"));
     QImage searchIcon(14, 14, QImage::Format_ARGB32);

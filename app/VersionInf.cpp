@@ -54,12 +54,14 @@ QPixmap boxIcon(const QColor& colour, bool book)
 TAboutBox::TAboutBox(QWidget* parent) : StyledForm(parent), m_ui(std::make_unique<Ui::TAboutBox>())
 {
     setObjectName(QStringLiteral("AboutBox"));
+    // The form font is in place before the controls are made, so that none
+    // of them lays out its text in the default font first.
+    clientArea()->setFont(pixelFont(QStringLiteral("ＭＳ Ｐゴシック"), 12));
     m_ui->setupUi(clientArea());
     setCaption(QStringLiteral("バージョン情報"));
     setBorderStyle(BorderStyle::Dialog);
     setPosition(Position::ScreenCenter);
     setColor(clWhite);
-    clientArea()->setFont(pixelFont(QStringLiteral("ＭＳ Ｐゴシック"), 12));
 
     m_ui->TitleLabel->setFont(pixelFont(QStringLiteral("ＭＳ 明朝"), 16, true));
     m_ui->VersionLabel->setFont(pixelFont(QStringLiteral("Arial"), 12));

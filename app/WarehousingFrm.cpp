@@ -157,7 +157,7 @@ void TWarehousingForm::SetupInputs()
         {&TWarehousingForm::ProcessCostEdit, 9, TEditKeyFilter::Number, TEditDataType::Integer, true, ""},
         // At most nine digits like its parts, so no typed cost price leaves the 32-bit range.
         {&TWarehousingForm::CostEdit, 9, TEditKeyFilter::Number, TEditDataType::Integer, true, ""},
-        {&TWarehousingForm::StockMoneyEdit, 0, TEditKeyFilter::None, TEditDataType::Integer, true, ""},
+        {&TWarehousingForm::StockMoneyEdit, 0, TEditKeyFilter::None, TEditDataType::String, true, ""},
         {&TWarehousingForm::ShipmentMoneyEdit, 9, TEditKeyFilter::Number, TEditDataType::Integer, true, ""},
         {&TWarehousingForm::SellingPriceEdit, 9, TEditKeyFilter::Number, TEditDataType::Integer, true, ""},
         {&TWarehousingForm::PaymentMoneyEdit, 9, TEditKeyFilter::Number, TEditDataType::Integer, true, ""},
@@ -173,8 +173,12 @@ void TWarehousingForm::SetupInputs()
         if (in.grouping)
             e->SetAlignmentReadOnly(taRightJustify);
     }
-    SignPartEdit->SetCharCase(ecUpperCase);
+    for (TBaseEdit* e : {SignPartEdit, ConsecutiveNumberEdit, BranchTurnEdit})
+        e->SetCharCase(ecUpperCase);
     SignPartEdit->SetImeMode(imClose);
+    // The item-number parts and the remarks keep the caret where the user clicks.
+    for (TBaseEdit* e : {SignPartEdit, ConsecutiveNumberEdit, BranchTurnEdit, NoteEdit})
+        e->SetAutoSelect(false);
 
     TradeNameEdit->SetMaxLength(128);
     TradeNameEdit->SetButtonUse(true);
@@ -471,6 +475,14 @@ void TWarehousingForm::RefreshMainListRow()
         MainList.RefreshSelectedRow();
     else
         RefreshMainFormSelectedRow();
+}
+
+void TWarehousingForm::SaveMainListDataSets()
+{
+    if (MainList.SaveDataSets)
+        MainList.SaveDataSets();
+    else if (MainForm)
+        MainForm->SaveAll();
 }
 
 // ---------------------------------------------------------------- entry operations
@@ -919,9 +931,14 @@ void TWarehousingForm::WarehousingManagementBtnClick(QObject* sender)
             }
         }
         RefreshMainListRow();
-        SaveStockData();
     }
     AddInputHistory(TradeNameEdit->objectName(), tradeName);
+    // A change made in place from the view keeps the dialog open: the stock,
+    // the forced gross profit and the input history are written together now,
+    // so that they cannot disagree on disk. Every other commit closes the
+    // dialog, and the main window's command saves all four right after.
+    if (change && Browsing)
+        SaveMainListDataSets();
     setModalResult(mrOk);
 }
 

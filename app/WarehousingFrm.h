@@ -24,6 +24,9 @@ struct MainListLink {
     std::function<QString(int delta)> MoveSelection;
     // Rebuilds the main list's selected row from the stores.
     std::function<void()> RefreshSelectedRow;
+    // Saves the four data sets after a change committed in place from the
+    // view (the main window's saving command).
+    std::function<void()> SaveDataSets;
 };
 
 // The dialogs the record dialog opens besides the several-units dialog: the
@@ -142,6 +145,7 @@ private:
     void PlaceCommandPanel();
     QString MainListSelection(int delta);
     void RefreshMainListRow();
+    void SaveMainListDataSets();
     bool CheckDate(TDateEdit* edit, const QString& emptyMessage, const QString& invalidMessage);
     bool WritePhoto(const QString& itemNumber, QString& photoName);
     void StepDay(TDateEdit* edit, TUpDownDirection direction);

@@ -90,8 +90,9 @@ bool FitFormToMarker(StyledForm* form, const QString& name)
         }
     if (!marker || name.isEmpty())
         return true;
-    const QPoint at = marker->mapTo(form->clientArea(), QPoint(0, 0));
-    form->setClientSize(at.x(), at.y());
+    // The marker's own Left and Top, in its parent's coordinates, as the form
+    // designer placed it (also when that parent is a panel).
+    form->setClientSize(marker->x(), marker->y());
     marker->hide();
     return true;
 }

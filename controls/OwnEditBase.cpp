@@ -1,5 +1,7 @@
 #include "controls/OwnEditBase.h"
 
+#include "platform/ui/Fonts.h"
+
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -117,6 +119,7 @@ void OwnEditBase::SetText(const QString& value)
 
 void OwnEditBase::textChangedByControl(const QString& value)
 {
+    FitTextToEditRect();
     if (value == m_notifiedText)
         return;
     m_notifiedText = value;
@@ -267,7 +270,19 @@ void OwnEditBase::SetEditRect(const GdiRect& r)
     m_editRect = r;
     setTextMargins(r.Left - kLineHorizontalMargin, r.Top - kLineVerticalMargin,
                    width() - r.Right - kLineHorizontalMargin, height() - r.Bottom - kLineVerticalMargin);
+    FitTextToEditRect();
     update();
+}
+
+void OwnEditBase::FitTextToEditRect()
+{
+    // One pixel of the room stays free for the caret, or the native edit scrolls.
+    const int room = m_editRect.Right - m_editRect.Left - 1;
+    if (room <= 0)
+        return;
+    const QFont fitted = fitTextFont(font(), text(), room);
+    if (fitted.stretch() != font().stretch())
+        setFont(fitted); // comes back here once through FontChanged, then stops
 }
 
 int OwnEditBase::FontTextHeight() const

@@ -187,6 +187,9 @@ protected:
     void ReplaceSelection(const QString& line);
 
     void SetEditRect(const GdiRect& r);
+    // Condenses the font where the text would otherwise run past EditRect
+    // (see fitTextFont); the native edit and the own painting both use it.
+    void FitTextToEditRect();
     // Text in the font, placed by alignment in EditRect and clipped to it.
     void DrawOwnText(GdiCanvas& canvas, const QString& text, TAlignment alignment, int dx, int dy,
                      TColor color) const;

@@ -1,7 +1,5 @@
 #include "controls/TDateEdit.h"
 
-#include <QFontInfo>
-#include <QFontMetrics>
 #include <QStringList>
 
 #include "controls/OwnEditBase.h"
@@ -316,25 +314,7 @@ void TDateEdit::PaintUnfocused(GdiCanvas& canvas)
 
 void TDateEdit::FontChanged()
 {
-    FitDateToBox();
     ResetWindow();
-}
-
-// The boxes are sized for a face with half-width digits; where the installed
-// face has wider ones, a full date would run under the calendar button, so
-// the characters move one pixel closer together.
-void TDateEdit::FitDateToBox()
-{
-    QFont f = font();
-    const int em = QFontInfo(f).pixelSize();
-    const bool wideDigits = 2 * QFontMetrics(f).horizontalAdvance(QLatin1Char('0')) > em + 1;
-    const qreal spacing = wideDigits ? -1.0 : 0.0;
-    if (f.letterSpacingType() == QFont::AbsoluteSpacing && f.letterSpacing() == spacing)
-        return;
-    if (f.letterSpacing() == 0.0 && spacing == 0.0)
-        return;
-    f.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
-    setFont(f); // comes back here once, then stops
 }
 
 void TDateEdit::ButtonMouseDown()

@@ -80,7 +80,6 @@ protected:
 
 private:
     void ButtonMouseDown();
-    void FitDateToBox();
 
     EditSideButton* m_button = nullptr;
     bool m_buttonUse = false;

@@ -3,6 +3,8 @@
 
 #include "controls/XnsGrid.h"
 
+#include "platform/ui/Fonts.h"
+
 #include <QPainter>
 #include <QPolygon>
 
@@ -175,6 +177,12 @@ void XnsGrid::DefaultDrawCell(int ACol, int ARow, TRect ARect, TGridDrawState AS
         }
     } else {
         contentWidth = canvas.TextWidth(text);
+        // An amount that fitted the column with the face the list was laid
+        // out for is condensed to show whole with the installed one.
+        if (contentWidth > availWidth && !isWrapKind(attr.PosX)) {
+            canvas.setFont(fitTextFont(font.Font, text, availWidth));
+            contentWidth = canvas.TextWidth(text);
+        }
         contentHeight = canvas.TextHeight(text);
     }
 

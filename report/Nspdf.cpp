@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -73,6 +74,19 @@ int lineCount(std::string_view text)
         }
     }
     return lines;
+}
+
+// The text up to the end of its lines-th line (all of it when it has fewer).
+std::string_view firstLines(std::string_view text, int lines)
+{
+    std::size_t end = 0;
+    for (int line = 0; line < lines; ++line) {
+        end = text.find('\n', end);
+        if (end == std::string_view::npos)
+            return text;
+        ++end;
+    }
+    return text.substr(0, end);
 }
 
 HPDF_TextAlignment libraryAlignment(uint8_t alignment)
@@ -264,21 +278,24 @@ bool nsPDFDocument::DrawText(const nsPDFRect& rect, const char* fontName, double
     }
     Font = font;
     HPDF_Page_SetFontAndSize(Page, Font, size);
-    const float textWidth = HPDF_Page_TextWidth(Page, bodyText.c_str());
     float left = X(rect.Left);
     float right = X(rect.Right);
-    if (right - left > float(2 * margin) + textWidth) {
+    // Without a margin there is nothing to narrow, and measuring a long text
+    // is not free.
+    if (margin != 0 && right - left > float(2 * margin) + HPDF_Page_TextWidth(Page, bodyText.c_str())) {
         left += float(margin);
         right -= float(margin);
     }
-    // The centred lines follow each other at one font size; the page's own
-    // leading is put back afterwards.
-    const float savedLeading = HPDF_Page_GetTextLeading(Page);
-    if (lines > 1)
+    // Lines follow each other at the box's own font size: left alone, the
+    // library spaces every box of a page by the first text drawn on it.
+    if (HPDF_Page_GetTextLeading(Page) != size)
         HPDF_Page_SetTextLeading(Page, size);
-    HPDF_Page_TextRect(Page, left, top, right, bottom, bodyText.c_str(), libraryAlignment(alignment), nullptr);
-    if (lines > 1)
-        HPDF_Page_SetTextLeading(Page, savedLeading);
+    // The library goes through the whole text even once the box is full, so
+    // it is given only the lines that can show, and one more so that it still
+    // finds the text longer than the box.
+    const int shownLines = int(std::clamp((top - bottom) / size, 0.0f, float(INT_MAX / 2))) + 2;
+    const std::string shown(firstLines(body, shownLines));
+    HPDF_Page_TextRect(Page, left, top, right, bottom, shown.c_str(), libraryAlignment(alignment), nullptr);
     HPDF_Page_EndText(Page);
     return true;
 }

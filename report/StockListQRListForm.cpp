@@ -1,5 +1,7 @@
 #include "report/StockListQRListForm.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QImageReader>
@@ -13,11 +15,13 @@
 #include <limits>
 #include <memory>
 
+#include "controls/Mrvwindowdef.h"
 #include "controls/TBaseEdit.h"
 #include "controls/XnsGrid.h"
 #include "data/QuorviDef.h"
 #include "platform/sys/Clock.h"
 #include "platform/ui/FileDialogs.h"
+#include "report/ImageFileCheck.h"
 
 TStockListQRListForm* StockListQRListForm = nullptr;
 
@@ -142,11 +146,21 @@ QImage StockListPhotoCell(const QString& path, int width, int height)
 {
     QImage cell = whiteCell(width, height);
     const char* format = photoReaderFormat(path);
-    if (cell.isNull() || !format || !QFileInfo::exists(path))
+    if (cell.isNull() || !format)
         return cell;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return cell;
+    QByteArray bytes = file.readAll();
+    file.close();
+    // A photo cut off (a copy broken off, a full disk) shows white, not half.
+    if (!ImageFileIsComplete(bytes, format))
+        return cell;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
     // Only the reader that the extension names: a file of another kind under
     // that name is unreadable, as it would be to that reader.
-    QImageReader reader(path, format);
+    QImageReader reader(&buffer, format);
     reader.setAutoDetectImageFormat(false);
     reader.setDecideFormatFromContent(false);
     const QSize photoSize = reader.size();
@@ -265,43 +279,6 @@ void TStockListQRListForm::FormCreate(QObject*)
     FitMode = 1;
 }
 
-int TStockListQRListForm::textWidth(const QString& text) const
-{
-    return WLabel->fontMetrics().horizontalAdvance(text);
-}
-
-// Greedy, one character at a time. A line always takes at least one character,
-// so a box narrower than a character neither loses text nor gets empty lines.
-void TStockListQRListForm::WrapText(QStringList& list, const QString& text, int width)
-{
-    list.clear();
-    const qsizetype length = text.size();
-    qsizetype start = 0; // first character of the line being built
-    qsizetype last = 0;  // one past the last character that still fits
-    for (qsizetype end = 1; end <= length; ++end) {
-        if (textWidth(text.mid(start, end - start)) < width) {
-            last = end;
-            continue;
-        }
-        if (last <= start)
-            last = start + 1;
-        list << text.mid(start, last - start);
-        start = last;
-    }
-    if (start < length)
-        list << text.mid(start);
-}
-
-QString TStockListQRListForm::wrappedCaption(const QString& text, int width)
-{
-    QStringList lines;
-    WrapText(lines, text, width);
-    QString caption;
-    for (const QString& line : lines)
-        caption += line + QLatin1String("\r\n");
-    return caption;
-}
-
 void TStockListQRListForm::freeColumnControls()
 {
     for (auto* controlSlots : {&HeaderLabels, &HeaderFrames, &DetailFrames, &DetailControls})
@@ -322,6 +299,7 @@ void TStockListQRListForm::StockQuickRepBeforePrint(TQuickRep& sender, bool&)
     TitleLabel->Width = TitleQRBand->Width;
     FooterLabel->Width = TitleQRBand->Width;
     WLabel->setFont(sender.Font.toQFont());
+    keepMeasuresOnlyFor(WLabel->font());
     HeaderLabel->Left = 0;
     HeaderLabel->Width = TitleQRBand->Width;
     HeaderLabel->Caption = currentDateText();
@@ -436,11 +414,8 @@ void TStockListQRListForm::fillDetailCell(const ReportColumn& column, TQRPrintab
         QString text = ReplaceAll(record.Description, QStringLiteral("\r\n"), QStringLiteral("\n"));
         text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
         QStringList lines;
-        for (const QString& line : text.split(QLatin1Char('\n'))) {
-            QStringList wrapped;
-            WrapText(wrapped, line, memo->Width);
-            lines += wrapped;
-        }
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            lines += wrappedLines(line, memo->Width);
         memo->Lines = lines;
         return;
     }
@@ -457,7 +432,7 @@ void TStockListQRListForm::fillDetailCell(const ReportColumn& column, TQRPrintab
     switch (column.Type) {
     case 3: label->Caption = wrappedCaption(text, label->Width); break;
     case 2:
-        if (textWidth(text) < label->Width)
+        if (measuredWidth(text) < label->Width)
             label->Caption = text;
         else
             label->Caption = wrappedCaption(text, label->Width);
@@ -630,10 +605,9 @@ bool SaveStockListPDF(QWidget* owner, XnsGrid* grid, FileDialogProvider& dialogs
     request.defaultExt = QStringLiteral("pdf");
     const QString file = dialogs.saveFileName(owner, request);
     if (file.isEmpty()) {
+        // The form and its decoded photos go now, not with the owner: every
+        // cancelled command would otherwise keep a whole report alive.
         form->cancelPhotoDecoding();
-        // The form stays with its owner (without one it would be lost).
-        if (owner)
-            form.release();
         return false;
     }
     // The footers carry the total, so the pages written are those of a second
@@ -641,7 +615,11 @@ bool SaveStockListPDF(QWidget* owner, XnsGrid* grid, FileDialogProvider& dialogs
     form->PageCount = pageCount;
     form->PDFData.Reset();
     form->StockQuickRep.Prepare();
-    return form->PDFData.SaveToPDF(file);
+    const bool written = form->PDFData.SaveToPDF(file);
+    form.reset();
+    if (!written)
+        MsgBoxError(u"PDFファイル[%s]の保存に失敗しました。正しくないパスかアクセス権が存在しない可能性があります。", file);
+    return written;
 }
 
 bool SaveStockListPDF(QWidget* owner, XnsGrid* grid) { return SaveStockListPDF(owner, grid, fileDialogs()); }

@@ -6,7 +6,9 @@
 // table each time the report is laid out; every printed control is handed to
 // the PDF converter while the pages are laid out.
 
+#include <QFont>
 #include <QFuture>
+#include <QHash>
 #include <QImage>
 #include <QSet>
 #include <QString>
@@ -103,16 +105,23 @@ private:
     void fitColumnWidths(int band);
     void createColumnControls(int offset);
     void fillDetailCell(const ReportColumn& column, TQRPrintable* control, const StockRecord& record);
+    // Wrapping and measuring in the report's font, each distinct text once:
+    // the PDF command lays the report out twice, and texts repeat.
+    QStringList wrappedLines(const QString& text, int width);
     QString wrappedCaption(const QString& text, int width);
+    int measuredWidth(const QString& text);
+    void keepMeasuresOnlyFor(const QFont& font);
     QString photoPath(const QString& photoName) const;
     static QString photoCellKey(const QString& path, int width, int height);
     QImage photoCell(const QString& photoName, int width, int height);
     void decodeListedPhotos();
     void collectDecodedPhotos();
     void captureBand(TQRBand* band, int pageIndex, int row);
-    int textWidth(const QString& text) const;
 
     XnsGrid* Grid = nullptr;
+    QFont MeasuredFont;
+    QHash<QString, QStringList> WrappedTexts; // by "width:text"
+    QHash<QString, int> TextWidths;
     // Photo cells by file and size: the PDF command lays the report out twice.
     std::map<QString, QImage> PhotoCells;
     // Photos being decoded in the background: their paths in order, the cell
@@ -133,9 +142,10 @@ void PrintStockList(QWidget* owner, XnsGrid* grid);
 
 // The PDF command (在庫一覧表PDF出力): a new report form owned by owner lays
 // the rows out and asks for a file; on OK it writes the PDF, with the total
-// page count in every footer, and goes. Nothing is shown afterwards, written
-// or not; the result tells whether a file was written. After a cancelled file
-// dialog the form stays with its owner.
+// page count in every footer, and reports a file that could not be written
+// (an existing file then keeps its old bytes). The form goes when the command
+// ends, also after a cancelled file dialog. The result tells whether a file
+// was written.
 bool SaveStockListPDF(QWidget* owner, XnsGrid* grid, FileDialogProvider& dialogs);
 bool SaveStockListPDF(QWidget* owner, XnsGrid* grid);
 
@@ -151,7 +161,7 @@ QRect StockListPhotoPlacement(QSize photoSize, QSize cellSize);
 
 // The picture of a photo cell: white, with the photo file drawn in (read as
 // bitmap, JPEG or PNG by its extension); all white when the file is missing,
-// of another type or unreadable.
+// of another type, unreadable or cut off before the picture's end.
 QImage StockListPhotoCell(const QString& path, int width, int height);
 
 // The pictures of photo cells of one size, one for each path in order, as

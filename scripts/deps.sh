@@ -10,7 +10,7 @@ PACKAGES=(
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-liberation fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils poppler-data
-  xvfb openbox libxcb-xtest0-dev
+  xvfb openbox x11-utils libxcb-xtest0-dev
   python3
   xchm xdg-utils
   libchm-dev

@@ -83,6 +83,29 @@ void TQRMemo::paint(QPainter& painter) const
 
 std::unique_ptr<TQRPrintable> TQRShape::clone() const { return std::unique_ptr<TQRPrintable>(new TQRShape(*this)); }
 
+// The outline runs through the middle of the pixels it covers, as a frame of
+// Width x Height pixels covers its first and last pixel rows and columns.
+void TQRShape::strokeOutline(QPainter& painter) const
+{
+    const QRectF box(Left + 0.5, Top + 0.5, Width - 1, Height - 1);
+    const double midX = Left + Width / 2 + 0.5;
+    const double midY = Top + Height / 2 + 0.5;
+    switch (Shape) {
+    case TQRShapeType::qrsRectangle: painter.drawRect(box); break;
+    case TQRShapeType::qrsCircle: painter.drawEllipse(box); break;
+    case TQRShapeType::qrsHorLine: painter.drawLine(QPointF(box.left(), midY), QPointF(box.right(), midY)); break;
+    case TQRShapeType::qrsVertLine: painter.drawLine(QPointF(midX, box.top()), QPointF(midX, box.bottom())); break;
+    case TQRShapeType::qrsTopAndBottom:
+        painter.drawLine(box.topLeft(), box.topRight());
+        painter.drawLine(box.bottomLeft(), box.bottomRight());
+        break;
+    case TQRShapeType::qrsRightAndLeft:
+        painter.drawLine(box.topLeft(), box.bottomLeft());
+        painter.drawLine(box.topRight(), box.bottomRight());
+        break;
+    }
+}
+
 void TQRShape::paint(QPainter& painter) const
 {
     painter.save();
@@ -91,24 +114,20 @@ void TQRShape::paint(QPainter& painter) const
     pen.setJoinStyle(Qt::MiterJoin);
     painter.setPen(pen);
     painter.setBrush(BrushClear ? QBrush(Qt::NoBrush) : QBrush(colorFromValue(BrushColor)));
-    const int right = Left + Width - 1;
-    const int bottom = Top + Height - 1;
-    const int midX = Left + Width / 2;
-    const int midY = Top + Height / 2;
-    switch (Shape) {
-    case TQRShapeType::qrsRectangle: painter.drawRect(Left, Top, Width - 1, Height - 1); break;
-    case TQRShapeType::qrsCircle: painter.drawEllipse(Left, Top, Width - 1, Height - 1); break;
-    case TQRShapeType::qrsHorLine: painter.drawLine(Left, midY, right, midY); break;
-    case TQRShapeType::qrsVertLine: painter.drawLine(midX, Top, midX, bottom); break;
-    case TQRShapeType::qrsTopAndBottom:
-        painter.drawLine(Left, Top, right, Top);
-        painter.drawLine(Left, bottom, right, bottom);
-        break;
-    case TQRShapeType::qrsRightAndLeft:
-        painter.drawLine(Left, Top, Left, bottom);
-        painter.drawLine(right, Top, right, bottom);
-        break;
-    }
+    strokeOutline(painter);
+    painter.restore();
+}
+
+void TQRShape::paintHairline(QPainter& painter) const
+{
+    if (PenWidth <= 0)
+        return;
+    painter.save();
+    QPen pen(Qt::black, 0); // one pixel of the device, at any scale
+    pen.setCosmetic(true);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    strokeOutline(painter);
     painter.restore();
 }
 

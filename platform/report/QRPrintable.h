@@ -92,6 +92,12 @@ public:
 
     std::unique_ptr<TQRPrintable> clone() const override;
     void paint(QPainter& painter) const override;
+    // The outline once more, one device pixel wide: a pen of one report unit
+    // draws nothing where the page is shown smaller than a unit a pixel.
+    void paintHairline(QPainter& painter) const;
+
+private:
+    void strokeOutline(QPainter& painter) const;
 };
 
 // A picture: at its own size from the top-left corner, centred, or stretched

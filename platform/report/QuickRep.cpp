@@ -277,16 +277,27 @@ void TQuickRep::paintPages(QPagedPaintDevice& device) const
         return;
     const double scaleX = double(device.width()) / std::max(1, Width());
     const double scaleY = double(device.height()) / std::max(1, Height());
-    bool first = true;
-    for (const TQRPrintedPage& page : printer_.Pages()) {
-        if (!first)
+    for (int index = 0; index < int(printer_.Pages().size()); ++index) {
+        if (index > 0)
             device.newPage();
-        first = false;
         painter.save();
         painter.scale(scaleX, scaleY);
-        for (const auto& item : page.Items)
-            item->paint(painter);
+        paintPage(painter, index);
         painter.restore();
     }
     painter.end();
+}
+
+void TQuickRep::paintPage(QPainter& painter, int index) const
+{
+    if (index < 0 || index >= int(printer_.Pages().size()))
+        return;
+    const auto& items = printer_.Pages()[std::size_t(index)].Items;
+    for (const auto& item : items)
+        item->paint(painter);
+    // Last, so that no later fill covers a border on a coarse screen; in print
+    // the hairlines lie inside the borders' own strokes.
+    for (const auto& item : items)
+        if (const auto* shape = dynamic_cast<const TQRShape*>(item.get()))
+            shape->paintHairline(painter);
 }

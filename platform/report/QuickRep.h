@@ -7,6 +7,7 @@
 #include <vector>
 
 class QPagedPaintDevice;
+class QPainter;
 class QPrinter;
 class QPrintPreviewDialog;
 
@@ -112,6 +113,9 @@ public:
     // Paints the laid-out pages on a printer or another paged device.
     void Print(QPrinter& printer) const;
     void paintPages(QPagedPaintDevice& device) const;
+    // Paints one laid-out page (0-based) in report units through the painter's
+    // transform.
+    void paintPage(QPainter& painter, int index) const;
 
     TQRPrinter& QRPrinter() { return printer_; }
     const TQRPrinter& QRPrinter() const { return printer_; }

@@ -3,6 +3,7 @@
 #include "platform/text/Utf8.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <iconv.h>
 #include <memory>
@@ -17,7 +18,6 @@ constexpr uint16_t kUnmapped = 0xFFFF;
 struct Cp932Tables {
     std::array<char16_t, 256> single{};          // decode of single bytes
     std::vector<char16_t> twoByte;               // [lead * 256 + trail]
-    std::vector<uint16_t> encode;                // UTF-16 unit -> CP932 code (<0x100: one byte)
 };
 
 bool isLead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
@@ -56,12 +56,22 @@ void fillDecodeTables(Cp932Tables& t)
             t.single[b] = static_cast<char16_t>(b);
         return;
     }
+    // CP932 keeps no shift state, so the 23,000 pairs go through one call
+    // each, without the reset and flush calls around every conversion.
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
     for (int lead = 0x81; lead <= 0xFC; ++lead) {
         if (!isLead(static_cast<unsigned char>(lead)))
             continue;
         for (int trail = 0x40; trail <= 0xFC; ++trail) {
-            const char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-            if (convertOne(cd, in, 2, out, sizeof out, outLen) && outLen == 2)
+            char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+            char* inPtr = in;
+            char* outPtr = out;
+            size_t inLeft = 2, outLeft = sizeof out;
+            if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1) || inLeft != 0) {
+                iconv(cd, nullptr, nullptr, nullptr, nullptr);
+                continue;
+            }
+            if (sizeof out - outLeft == 2)
                 t.twoByte[lead * 256 + trail] = static_cast<char16_t>(
                     static_cast<unsigned char>(out[0]) | (static_cast<unsigned char>(out[1]) << 8));
         }
@@ -69,30 +79,23 @@ void fillDecodeTables(Cp932Tables& t)
     iconv_close(cd);
 }
 
-void fillEncodeTable(Cp932Tables& t)
+// The CP932 code of one UTF-16 unit as the platform's converter gives it,
+// with the best-fit mappings below; kUnmapped when there is none.
+uint16_t convertUnit(iconv_t cd, char16_t c)
 {
-    t.encode.assign(0x10000, kUnmapped);
-    iconv_t cd = iconv_open("CP932", "UTF-16LE");
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
-        for (int c = 0; c < 0x80; ++c)
-            t.encode[c] = static_cast<uint16_t>(c);
-        return;
-    }
+    if (c >= 0xD800 && c <= 0xDFFF)
+        return kUnmapped;
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return c < 0x80 ? c : kUnmapped;
+    const char in[2] = {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
     char out[8];
     size_t outLen = 0;
-    for (uint32_t c = 0; c < 0x10000; ++c) {
-        if (c >= 0xD800 && c <= 0xDFFF)
-            continue;
-        const char in[2] = {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
-        if (!convertOne(cd, in, 2, out, sizeof out, outLen))
-            continue;
+    if (convertOne(cd, in, 2, out, sizeof out, outLen)) {
         if (outLen == 1)
-            t.encode[c] = static_cast<unsigned char>(out[0]);
-        else if (outLen == 2)
-            t.encode[c] = static_cast<uint16_t>((static_cast<unsigned char>(out[0]) << 8) | static_cast<unsigned char>(out[1]));
+            return static_cast<unsigned char>(out[0]);
+        if (outLen == 2)
+            return static_cast<uint16_t>((static_cast<unsigned char>(out[0]) << 8) | static_cast<unsigned char>(out[1]));
     }
-    iconv_close(cd);
-
     // Best-fit mappings of the platform's converter for characters whose
     // Unicode forms differ between the JIS and the Microsoft tables.
     struct BestFit { char16_t from; uint16_t to; };
@@ -102,20 +105,57 @@ void fillEncodeTable(Cp932Tables& t)
         {u'\u203E', 0x7E},
     };
     for (const BestFit& f : bestFits)
-        if (t.encode[f.from] == kUnmapped)
-            t.encode[f.from] = f.to;
+        if (f.from == c)
+            return f.to;
+    return kUnmapped;
 }
 
-const Cp932Tables& tables()
+// Each direction is built on its first use, and the encode direction one
+// unit at a time: reading the data at start needs only the decode tables and
+// the few units of some column names, not all 64K units of the BMP.
+const Cp932Tables& decodeTables()
 {
+    static Cp932Tables instance;
     static std::once_flag once;
-    static std::unique_ptr<Cp932Tables> instance;
-    std::call_once(once, [] {
-        instance = std::make_unique<Cp932Tables>();
-        fillDecodeTables(*instance);
-        fillEncodeTable(*instance);
-    });
-    return *instance;
+    std::call_once(once, [] { fillDecodeTables(instance); });
+    return instance;
+}
+
+class EncodeCache {
+public:
+    EncodeCache() : m_codes(new std::atomic<uint16_t>[0x10000])
+    {
+        for (size_t c = 0; c < 0x10000; ++c)
+            m_codes[c].store(kNotYet, std::memory_order_relaxed);
+    }
+
+    uint16_t code(char16_t c)
+    {
+        const uint16_t known = m_codes[c].load(std::memory_order_acquire);
+        if (known != kNotYet)
+            return known;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_opened) {
+            m_cd = iconv_open("CP932", "UTF-16LE");
+            m_opened = true;
+        }
+        const uint16_t code = convertUnit(m_cd, c);
+        m_codes[c].store(code, std::memory_order_release);
+        return code;
+    }
+
+private:
+    static constexpr uint16_t kNotYet = 0xFFFE;
+    std::unique_ptr<std::atomic<uint16_t>[]> m_codes;
+    std::mutex m_mutex;
+    iconv_t m_cd = reinterpret_cast<iconv_t>(-1);
+    bool m_opened = false;
+};
+
+EncodeCache& encodeCache()
+{
+    static EncodeCache cache;
+    return cache;
 }
 
 } // namespace
@@ -124,7 +164,7 @@ bool isCp932LeadByte(unsigned char byte) { return isLead(byte); }
 
 std::string utf16ToCp932(std::u16string_view text)
 {
-    const Cp932Tables& t = tables();
+    EncodeCache& encode = encodeCache();
     std::string out;
     out.reserve(text.size() * 2);
     for (size_t i = 0; i < text.size(); ++i) {
@@ -134,7 +174,7 @@ std::string utf16ToCp932(std::u16string_view text)
             out.push_back('?');
             continue;
         }
-        const uint16_t code = t.encode[c];
+        const uint16_t code = encode.code(c);
         if (code == kUnmapped)
             out.push_back('?');
         else if (code < 0x100)
@@ -149,7 +189,7 @@ std::string utf16ToCp932(std::u16string_view text)
 
 std::u16string cp932ToUtf16(std::string_view bytes)
 {
-    const Cp932Tables& t = tables();
+    const Cp932Tables& t = decodeTables();
     std::u16string out;
     out.reserve(bytes.size());
     for (size_t i = 0; i < bytes.size(); ++i) {

@@ -1,6 +1,8 @@
 #include "platform/ui/Fonts.h"
 
 #include <QFont>
+#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QString>
 
 void installFontSubstitutions()
@@ -24,4 +26,47 @@ void installFontSubstitutions()
     };
     for (const Mapping& m : mappings)
         QFont::insertSubstitution(QString::fromUtf16(m.family), QString::fromLatin1(m.substitute));
+}
+
+namespace {
+
+bool isHalfWidth(QChar c)
+{
+    return c.unicode() >= 0x20 && c.unicode() < 0x7F;
+}
+
+// The narrowest width the text may take: its half-width characters condensed
+// as far as allowed, the others at their own width.
+qreal narrowestFittingWidth(const QFontMetricsF& metrics, const QString& text)
+{
+    qreal half = 0;
+    qreal other = 0;
+    for (QChar c : text)
+        (isHalfWidth(c) ? half : other) += metrics.horizontalAdvance(c);
+    return other + half * kHalfWidthMinStretch / 100.0;
+}
+
+QFont withStretch(QFont font, int stretch)
+{
+    font.setStretch(stretch);
+    return font;
+}
+
+} // namespace
+
+QFont fitTextFont(const QFont& font, const QString& text, int room)
+{
+    const QFont natural = withStretch(font, QFont::Unstretched);
+    const int width = QFontMetrics(natural).horizontalAdvance(text);
+    if (width <= room || room <= 0)
+        return natural;
+    if (narrowestFittingWidth(QFontMetricsF(natural), text) > room)
+        return natural;
+    // Glyph advances are rounded per stretch: step down until it fits.
+    for (int stretch = 100 * room / width; stretch >= kHalfWidthMinStretch / 2; --stretch) {
+        QFont condensed = withStretch(natural, stretch);
+        if (QFontMetrics(condensed).horizontalAdvance(text) <= room)
+            return condensed;
+    }
+    return natural;
 }

@@ -207,6 +207,43 @@ TEST_F(MainCommandsTest, ChangeRebuildsTheList)
     EXPECT_EQ(r.TradeName, QStringLiteral("新名"));
 }
 
+// A change made in place from the view (F2, 在庫変更画面, 在庫変更) writes the
+// stock, the forced gross profit and the input history together at the commit:
+// closing the view afterwards saves nothing more.
+TEST_F(MainCommandsTest, ChangeInPlaceFromTheViewSavesEveryDataSet)
+{
+    AddStock(stock(QStringLiteral("J-0001"), QStringLiteral("旧名"), QStringLiteral("2024/01/10")));
+    SalesData.push_back(sale(QStringLiteral("J-0001"), QStringLiteral("2024/03/10"), 2000, 800));
+    storeData();
+    startActive();
+    selectRow(2);
+    dialogs->expect(QStringLiteral("WarehousingForm"), [&](StyledForm&) {
+        record->ChgStockBtn->click();
+        boxes->expectYesNo(QStringLiteral("出庫済みの商品の仕入れ情報を変更する事は推奨しません、それでも変更しますか"), 0);
+        record->CompulsoryChgBtn->click();
+        record->TradeNameEdit->SetText(QStringLiteral("新名"));
+        record->GrossProfitEdit->SetText(QStringLiteral("-350"));
+        boxes->expectYesNo(QStringLiteral("品番[J-0001]の在庫情報変更してもよろしいですか"), 0);
+        record->ChangeStockBtn->click();
+        record->finishModalIfRequested();
+        EXPECT_EQ(record->caption(), QStringLiteral("在庫確認"));
+        record->CancelBtn->click();
+    });
+    press(Qt::Key_F2);
+    ASSERT_TRUE(dialogs->allStepsUsed());
+
+    StockRecord r;
+    ASSERT_TRUE(storedStock(QStringLiteral("J-0001"), r));
+    EXPECT_EQ(r.TradeName, QStringLiteral("新名"));
+    SalesRecord sold;
+    ASSERT_TRUE(FindSales(QStringLiteral("J-0001"), sold));
+    EXPECT_EQ(sold.GrossProfit, -350);
+    EXPECT_TRUE(LoadInputHistory());
+    QStringList names;
+    GetInputHistory(QStringLiteral("TradeNameEdit"), names);
+    EXPECT_TRUE(names.contains(QStringLiteral("新名")));
+}
+
 TEST_F(MainCommandsTest, SaveWritesAllAndReportsWhatFailed)
 {
     startActive();

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QTimer>
+#include <QTest>
 
 #include <stdexcept>
 
@@ -161,6 +162,33 @@ TEST_F(MainFormTest, TitleColoursFollowTheActiveForm)
     form->FollowActivation(true, form.get());
     EXPECT_TRUE(form->IsTitleActive());
     EXPECT_EQ(part("ClockBorder1")->palette().color(QPalette::Window), toQColor(0xB58242));
+}
+
+// Typed search text stays white on the title-bar blue while the box has the focus.
+TEST_F(MainFormTest, FocusedQuickSearchTextContrastsWithItsBackground)
+{
+    start();
+    form->activateWindow();
+    QApplication::setActiveWindow(form.get());
+    (void)QTest::qWaitForWindowActive(form.get());
+    auto* search = part<TBaseEdit>("QuickSrchEdit");
+    EXPECT_EQ(search->EnterColor(), TColor(0xA56110));
+    EXPECT_EQ(search->ExitColor(), TColor(0xA56110));
+    EXPECT_EQ(search->Margins().left(), 5);
+
+    search->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(search->hasFocus());
+    QTest::keyClicks(search, QStringLiteral("MMMM"));
+    ASSERT_EQ(search->text(), QStringLiteral("MMMM"));
+
+    const QImage image = search->grab().toImage();
+    const GdiRect r = search->EditRect();
+    EXPECT_EQ(image.pixelColor(r.Right - 2, r.Top + 1), toQColor(0xA56110));
+    int whiteInk = 0;
+    for (int y = r.Top; y < r.Bottom; ++y)
+        for (int x = r.Left; x < r.Left + 30; ++x)
+            whiteInk += qGray(image.pixel(x, y)) > 200;
+    EXPECT_GT(whiteInk, 10);
 }
 
 TEST_F(MainFormTest, ClosingStoresThePlaceAndWritesUnsavedChanges)

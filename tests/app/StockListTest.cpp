@@ -1,4 +1,5 @@
 #include "MainFormFixture.h"
+#include "tests/support/DigitInk.h"
 
 #include "controls/ComboBox2.h"
 #include "controls/TBaseEdit.h"
@@ -295,4 +296,37 @@ TEST_F(StockListTest, EnterInAPeriodBoxMovesTheFocusOn)
     key = VK_DOWN;
     form->SalesAgeCBoxKeyDown(years, key, 0);
     EXPECT_EQ(key, VK_DOWN);
+}
+
+// Nine-digit amounts and totals of up to 11 characters show every digit in
+// the list's 60 to 70 px columns, black and red alike.
+TEST_F(StockListTest, LargeAmountsAndTotalsShowEveryDigit)
+{
+    StockRecord held = stock(QStringLiteral("A-0001"), QStringLiteral("在庫"), QStringLiteral("2024/01/10"), 999999999);
+    held.StockingTax = 99999999;
+    StockRecord sold = stock(QStringLiteral("A-0002"), QStringLiteral("売済"), QStringLiteral("2024/01/10"), NOVALUE_LONG);
+    AddStock(held);
+    AddStock(sold);
+    SalesRecord s = sale(QStringLiteral("A-0002"), QStringLiteral("2024/03/10"), 999999999, -99999999);
+    s.PaymentMoney = 999999999;
+    SalesData.push_back(s);
+    storeData();
+    start();
+    grid()->SetRow(2);
+    const QImage image = grid()->viewport()->grab().toImage();
+    int probed = 0;
+    for (int row = 1; row <= 3; ++row)
+        for (int col : {Fee, Tax, Cost, Value, Price, Paid, Profit}) {
+            const QString text = grid()->GetCellStr(row, col);
+            if (text.isEmpty() || text == QStringLiteral("0"))
+                continue;
+            SCOPED_TRACE(QStringLiteral("row %1 col %2 %3").arg(row).arg(col).arg(text).toStdString());
+            const TRect cell = grid()->CellRect(col, row);
+            const QRect textRect(cell.Left + 4, cell.Top + 2, cell.width() - 6, cell.height() - 4);
+            const DigitInk ink = probeDigits(image, textRect);
+            EXPECT_EQ(ink.digitsSeen, digitCount(text));
+            EXPECT_GE(ink.lastInkColumn, textRect.right() - 3);
+            ++probed;
+        }
+    EXPECT_EQ(probed, 14);
 }

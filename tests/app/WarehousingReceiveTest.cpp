@@ -266,3 +266,19 @@ TEST_F(RecordDialogTest, TypingRunsTheRulesAndPassingThroughKeepsATypedTax)
     std::vector<StockRecord> added;
     form->ReceiveNew(added);
 }
+
+// The item-number parts and the remarks keep the caret where the user puts
+// it; the amounts select their whole text on entry; the stock amount is a
+// text the dialog fills, never read back as a typed number.
+TEST_F(RecordDialogTest, NumberInputsKeepTheirInstanceSettings)
+{
+    TWarehousingForm& f = *form;
+    for (TBaseEdit* e : {f.SignPartEdit, f.ConsecutiveNumberEdit, f.BranchTurnEdit, f.NoteEdit})
+        EXPECT_FALSE(e->AutoSelect()) << e->objectName().toStdString();
+    for (TBaseEdit* e : {f.StockingFeeEdit, f.CostEdit, f.SellingPriceEdit, f.GrossProfitEdit})
+        EXPECT_TRUE(e->AutoSelect()) << e->objectName().toStdString();
+    for (TBaseEdit* e : {f.SignPartEdit, f.ConsecutiveNumberEdit, f.BranchTurnEdit})
+        EXPECT_EQ(e->CharCase(), ecUpperCase) << e->objectName().toStdString();
+    EXPECT_EQ(f.StockMoneyEdit->DataType(), TEditDataType::String);
+    EXPECT_TRUE(f.StockMoneyEdit->UseComma());
+}

@@ -1,6 +1,7 @@
 // Viewing, shipping and changing through the record dialog, and the switch
 // in place between viewing and changing.
 #include "RecordDialogSupport.h"
+#include "tests/support/DigitInk.h"
 
 #include <QFileInfo>
 #include <QTest>
@@ -14,6 +15,7 @@ struct FakeMainList {
     QStringList items;
     int selected = 0;
     int refreshes = 0;
+    int saves = 0;
     void connect(TWarehousingForm& f)
     {
         f.MainList.MoveSelection = [this](int delta) {
@@ -23,6 +25,7 @@ struct FakeMainList {
             return items.at(selected);
         };
         f.MainList.RefreshSelectedRow = [this] { ++refreshes; };
+        f.MainList.SaveDataSets = [this] { ++saves; };
     }
 };
 
@@ -152,7 +155,7 @@ TEST_F(RecordDialogTest, ShippingASoldItemWarnsAndOpensTheView)
     EXPECT_EQ(SalesData.size(), 1u);
 }
 
-TEST_F(RecordDialogTest, ChangeKeepsTheStocktakingMarkAndSavesTheStockTable)
+TEST_F(RecordDialogTest, ChangeKeepsTheStocktakingMark)
 {
     StockRecord r = stock(QStringLiteral("00-0001"), 1059, 105, 1164);
     r.Stocktaking = 1;
@@ -177,7 +180,6 @@ TEST_F(RecordDialogTest, ChangeKeepsTheStocktakingMarkAndSavesTheStockTable)
     EXPECT_EQ(stored.Cost, 2200);
     EXPECT_EQ(stored.Stocktaking, 1);
     EXPECT_EQ(stored.Expense, NOVALUE_LONG);
-    EXPECT_TRUE(QFileInfo::exists(dataPath(QStringLiteral("STOCKD.DAT"))));
 }
 
 TEST_F(RecordDialogTest, ChangeOfANumberThatDoesNotReformStoresUnderItsOwnNumber)
@@ -256,6 +258,7 @@ TEST_F(RecordDialogTest, ChangeInPlaceReturnsToTheViewOfTheSelectedRow)
         EXPECT_EQ(list.refreshes, 1);
 
         f.CancelBtn->click(); // back to the view, not closed
+        EXPECT_EQ(list.saves, 0);
         EXPECT_EQ(f.caption(), QStringLiteral("在庫確認"));
         EXPECT_FALSE(f.Browsing);
         EXPECT_TRUE(f.TradeNameEdit->ReadOnly());
@@ -267,6 +270,7 @@ TEST_F(RecordDialogTest, ChangeInPlaceReturnsToTheViewOfTheSelectedRow)
         f.ChangeStockBtn->click();
         f.finishModalIfRequested();
         EXPECT_FALSE(f.isModalEnded());
+        EXPECT_EQ(list.saves, 1);
         EXPECT_EQ(f.caption(), QStringLiteral("在庫確認"));
         EXPECT_EQ(f.NoteEdit->Text(), QStringLiteral("その場で変更"));
 
@@ -329,6 +333,60 @@ TEST_F(RecordDialogTest, FirstEscapeOnlyClosesTheCandidateList)
         EXPECT_EQ(f.modalResult(), mrNone);
         QTest::keyClick(f.TradeNameEdit, Qt::Key_Escape);
         EXPECT_EQ(f.modalResult(), mrCancel);
+    });
+    std::vector<StockRecord> added;
+    form->ReceiveNew(added);
+}
+
+namespace {
+
+// Whether the edit shows every digit of its text inside its text rectangle.
+void expectEveryDigitShown(TBaseEdit* edit)
+{
+    SCOPED_TRACE(edit->objectName().toStdString() + " " + edit->text().toStdString());
+    const GdiRect r = edit->EditRect();
+    QRect area(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
+    if (edit->hasFocus()) {
+        // The caret stands at the start, where the native edit scrolls to;
+        // the digits are looked for right of it.
+        edit->setCursorPosition(0);
+        area.setLeft(edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x() + 2);
+    }
+    const QImage image = edit->grab().toImage();
+    const DigitInk ink = probeDigits(image, area);
+    EXPECT_EQ(ink.digitsSeen, digitCount(edit->text()));
+    if (edit->ReadOnly()) {
+        EXPECT_GE(ink.lastInkColumn, r.Right - 4); // right-aligned: the last digit sits at the end
+    }
+}
+
+} // namespace
+
+// Nine-digit amounts show whole in the record dialog's amount boxes: shown
+// with separators, read-only in the view, and typed without them.
+TEST_F(RecordDialogTest, AmountBoxesShowEveryDigit)
+{
+    StockRecord big = stock(QStringLiteral("00-0001"), 999999999, 99999999, 999999999);
+    StockData.Records.push_back(big);
+    SalesData.push_back(sale(QStringLiteral("00-0001"), 999999999, 999999999, QStringLiteral("2024/03/15"), -99999999));
+    runner->expect(QStringLiteral("WarehousingForm"), [&](StyledForm&) {
+        TWarehousingForm& f = *form;
+        for (TBaseEdit* e : {f.StockingFeeEdit, f.StockingTaxEdit, f.CostEdit, f.SellingPriceEdit,
+                             f.PaymentMoneyEdit, f.GrossProfitEdit, f.ShipmentMoneyEdit})
+            expectEveryDigitShown(e);
+        f.CancelBtn->click();
+    });
+    form->ShowRecord(QStringLiteral("00-0001"));
+
+    runner->expect(QStringLiteral("WarehousingForm"), [&](StyledForm&) {
+        TWarehousingForm& f = *form;
+        f.ProcessCostEdit->SetText(QStringLiteral("999,999,999"));
+        f.StockingFeeEdit->setFocus();
+        QTest::keyClicks(f.StockingFeeEdit, QStringLiteral("999999999"));
+        ASSERT_EQ(f.StockingFeeEdit->text(), QStringLiteral("999999999"));
+        expectEveryDigitShown(f.StockingFeeEdit); // focused: the native edit draws it
+        expectEveryDigitShown(f.ProcessCostEdit);
+        f.CancelBtn->click();
     });
     std::vector<StockRecord> added;
     form->ReceiveNew(added);

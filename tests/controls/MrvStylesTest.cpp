@@ -115,4 +115,15 @@ TEST(MrvStyles, FitFormToMarker)
     EXPECT_EQ(form.clientWidth(), 253);
     EXPECT_EQ(form.clientHeight(), 283);
     EXPECT_TRUE(marker->isHidden());
+
+    // A marker inside a panel gives its own Left and Top, not its place in the client area.
+    QWidget* panel = new QWidget(form.clientArea());
+    panel->setGeometry(40, 30, 300, 200);
+    QWidget* inner = new QWidget(panel);
+    inner->setObjectName(QStringLiteral("MarkPanel2"));
+    inner->setGeometry(120, 90, 10, 10);
+    EXPECT_TRUE(FitFormToMarker(&form, QStringLiteral("MarkPanel2")));
+    EXPECT_EQ(form.clientWidth(), 120);
+    EXPECT_EQ(form.clientHeight(), 90);
+    EXPECT_TRUE(inner->isHidden());
 }

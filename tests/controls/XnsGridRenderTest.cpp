@@ -4,6 +4,7 @@
 // there as XnsGrid.png for a look by eye.
 
 #include "controls/XnsGrid.h"
+#include "tests/support/DigitInk.h"
 
 #include <gtest/gtest.h>
 
@@ -126,4 +127,53 @@ TEST(XnsGridRender, SampleGridShowsEveryKindOfCell)
     EXPECT_EQ(img.pixel(grid.CellRect(3, 6).Left, merged.Bottom - 3), rgb(clWhite));  // no inner frame
     EXPECT_EQ(img.pixel(merged.Left, merged.Top + 5), rgb(0xB99D7F));
     EXPECT_EQ(grid.GetCellStr(1, 4), "19,200");
+}
+
+// Amounts that fitted the list's columns with the face it was laid out for
+// show every digit with the installed one, at the default size and at sizes
+// the user chose: the last digit is inked inside the clip rectangle.
+TEST(XnsGridRender, AmountsThatFitTheLayoutFaceShowEveryDigit)
+{
+    struct Case { int pixels; int width; const char* text; };
+    const Case cases[] = {
+        {12, 60, "999,999,999"}, {12, 60, "-99,999,999"}, {12, 65, "119,016,904"}, {12, 65, "58,494,434"},
+        {12, 70, "999,999,999"}, {16, 65, "999,999"},     {24, 65, "9,999"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.pixels) + " px in " + std::to_string(c.width));
+        XnsGrid grid;
+        grid.SetColCount(2);
+        grid.SetRowCount(3);
+        grid.SetFixedRows(2);
+        grid.SetFixedCols(1);
+        grid.SetColWidths(0, 10);
+        grid.SetColWidths(1, c.width);
+        grid.SetDefaultRowHeight(c.pixels + 6);
+        grid.SetActiveCellColor(0xC1FFFF);
+        grid.SetSelectCellColor(0xC1FFFF);
+        TFont font;
+        font.Font.setFamily(QString::fromUtf16(u"ＭＳ Ｐゴシック"));
+        font.Font.setPixelSize(c.pixels);
+        grid.SetFont(font);
+        grid.SetCellStr(1, 1, QString::fromLatin1(c.text)); // the totals row
+        grid.SetCellStr(2, 1, QString::fromLatin1(c.text));
+        grid.OnCellAttr = [](QObject*, int, int, TColor&, int&, StrPosX& posX, StrPosY& posY, VARIANT_BOOL&, int&,
+                             int&, int&, int&, VARIANT_BOOL&, int&) {
+            posX = spRight;
+            posY = spMiddle;
+        };
+        grid.resize(c.width + 40, 3 * (c.pixels + 6) + 10);
+        grid.show();
+        QApplication::processEvents();
+        const QImage img = grid.viewport()->grab().toImage();
+        if (const QByteArray dir = qgetenv("MIREVO_RENDER_DIR"); !dir.isEmpty())
+            img.save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("XnsGridFit%1-%2.png").arg(c.pixels).arg(c.width)));
+        for (int row : {1, 2}) {
+            const TRect cell = grid.CellRect(1, row);
+            const QRect textRect(cell.Left + 4, cell.Top + 2, cell.width() - 6, cell.height() - 4);
+            const DigitInk ink = probeDigits(img, textRect);
+            EXPECT_EQ(ink.digitsSeen, digitCount(QString::fromLatin1(c.text))) << "row " << row;
+            EXPECT_GE(ink.lastInkColumn, textRect.right() - 3) << "row " << row; // right-aligned to the end
+        }
+    }
 }

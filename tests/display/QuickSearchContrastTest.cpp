@@ -25,9 +25,7 @@ int distance(QRgb a, QRgb b)
 
 using QuickSearchOnDisplay = MainFormTest;
 
-// Disabled until the box gets its focused colour: today the typed text is
-// white on white while the box has focus (the check fails for that reason).
-TEST_F(QuickSearchOnDisplay, DISABLED_FocusedTextContrastsWithItsBackground)
+TEST_F(QuickSearchOnDisplay, FocusedTextContrastsWithItsBackground)
 {
     TMainForm* main = start();
     ASSERT_TRUE(waitForPlace(main)) << placeReport(main);

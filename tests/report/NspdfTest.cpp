@@ -214,6 +214,20 @@ TEST_F(ReportPage, CentredTextKeepsEveryLineOfItsText)
     EXPECT_TRUE(text.contains(QStringLiteral("LOW")));
 }
 
+// A memo far longer than its box shows the lines that fit, however much text
+// follows them.
+TEST_F(ReportPage, LongMemoShowsTheLinesThatFitItsBox)
+{
+    std::string text;
+    for (int line = 1; line <= 300; ++line)
+        text += "L" + std::to_string(line) + "\r\n";
+    // 57 units hold four lines of 12 units.
+    EXPECT_TRUE(doc.DrawText({100, 100, 300, 157}, "MS-Gothic", -12, 0, 0, text.c_str(), 0));
+    save();
+    const QStringList shown = pdfText(out).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("L1"), QStringLiteral("L2"), QStringLiteral("L3"), QStringLiteral("L4")}));
+}
+
 TEST_F(ReportPage, NegativeFontSizeDrawsAtItsAbsoluteValue)
 {
     doc.DrawText({0, 0, 500, 100}, "MS-PGothic", -12, 0, 0, "A", 0);

@@ -29,6 +29,17 @@ QString pdfText(const QString& file, int page)
     return text;
 }
 
+double pdfWordTop(const QString& file, int page, const QString& word)
+{
+    QString boxes = runPdfTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"),
+                                                             QString::number(page), QStringLiteral("-l"),
+                                                             QString::number(page), file, QStringLiteral("-")});
+    boxes.replace(QChar(0x2011), QLatin1Char('-'));
+    const auto m = QRegularExpression(QStringLiteral("yMin=\"([0-9.]+)\"[^>]*>%1<").arg(QRegularExpression::escape(word)))
+                       .match(boxes);
+    return m.hasMatch() ? m.captured(1).toDouble() : -1.0;
+}
+
 int pdfPageCount(const QString& file)
 {
     const QString info = runPdfTool(QStringLiteral("pdfinfo"), {file});

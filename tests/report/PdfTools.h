@@ -13,6 +13,9 @@ QString runPdfTool(const QString& tool, const QStringList& arguments);
 // pdftotext of one page (or all pages for page 0), with the characters that
 // the Shift-JIS round trip turns into look-alikes mapped back.
 QString pdfText(const QString& file, int page = 0);
+// Top of the first word of a page that reads exactly word, in points from the
+// top of the page (pdftotext -bbox); -1 when there is none.
+double pdfWordTop(const QString& file, int page, const QString& word);
 int pdfPageCount(const QString& file);
 // "w x h" of a page in points, as pdfinfo prints it.
 QString pdfPageSize(const QString& file, int page);

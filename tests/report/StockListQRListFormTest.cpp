@@ -6,6 +6,7 @@
 #include "controls/XnsGrid.h"
 #include "data/QuorviDef.h"
 #include "platform/sys/Clock.h"
+#include "platform/sys/FileIo.h"
 #include "platform/sys/ProgramFolder.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/MessageBoxResponder.h"
@@ -13,11 +14,20 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QPainter>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -52,6 +62,25 @@ protected:
         QImage photo(size, QImage::Format_RGB32);
         photo.fill(QColor(200, 30, 30));
         ASSERT_TRUE(photo.save(photoPath(name), format));
+    }
+
+    // Keeps the first half of a photo file, as a broken-off copy would.
+    void cutOff(const QString& name)
+    {
+        QFile file(photoPath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.resize(file.size() / 2));
+    }
+
+    static bool allWhite(const QImage& image, int tolerance = 0)
+    {
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                if (qRed(p) < 255 - tolerance || qGreen(p) < 255 - tolerance || qBlue(p) < 255 - tolerance)
+                    return false;
+            }
+        return true;
     }
 
     // Row i of the list: item S-000i with a two-line description and a photo
@@ -184,6 +213,44 @@ TEST_F(StockListReport, WrapTextBreaksBetweenAnyTwoCharacters)
     }
 }
 
+// The wrapping guesses line ends from single characters' advances; the lines
+// must still be those of measuring every prefix, in a fixed-pitch and in a
+// proportional font with kerning pairs.
+TEST_F(StockListReport, WrapTextGivesTheLinesOfMeasuringEveryPrefix)
+{
+    TStockListQRListForm form(&owner, &grid);
+    auto scanned = [&](const QString& text, int width) {
+        const QFontMetrics metrics = form.WLabel->fontMetrics();
+        QStringList lines;
+        qsizetype start = 0;
+        while (start < text.size()) {
+            qsizetype end = start + 1;
+            while (end < text.size() && metrics.horizontalAdvance(text.mid(start, end + 1 - start)) < width)
+                ++end;
+            lines << text.mid(start, end - start);
+            start = end;
+        }
+        return lines;
+    };
+    const QString texts[] = {
+        QStringLiteral("AVAWAVATo Ty.Yo fi ffi WAVE LTA"),
+        QStringLiteral("ヴィンテージ腕時計 Cal.1234（箱・保証書付き）ｶﾀｶﾅ半角と全角ＡＢＣ、。"),
+        QStringLiteral("iiiiiiiiiiWWWWWWWWWW1,234,567-89"),
+    };
+    for (const char16_t* family : {u"ＭＳ ゴシック", u"ＭＳ Ｐゴシック", u"Arial"}) {
+        QFont font(QString::fromUtf16(family));
+        font.setPixelSize(12);
+        form.WLabel->setFont(font);
+        for (const QString& text : texts)
+            for (int width : {1, 7, 12, 13, 25, 51, 107, 300}) {
+                QStringList lines;
+                form.WrapText(lines, text, width);
+                EXPECT_EQ(lines, scanned(text, width))
+                    << QString::fromUtf16(family).toStdString() << " " << text.toStdString() << " in " << width;
+            }
+    }
+}
+
 TEST(StockListCellNumber, ReadsTheGridsAmountTexts)
 {
     struct Case { const char16_t* text; QString printed; };
@@ -220,10 +287,15 @@ TEST_F(StockListReport, PhotoCellsReadByExtensionOrStayWhite)
     writePhoto(QStringLiteral("c.bmp"), QSize(20, 20), "BMP");
     writePhoto(QStringLiteral("d.gif.jpg"), QSize(20, 20), "PNG"); // a PNG under a JPEG name
     writePhoto(QStringLiteral("e.tif"), QSize(20, 20), "PNG");
+    writePhoto(QStringLiteral("f.jpg"), QSize(400, 300), "JPEG");
+    cutOff(QStringLiteral("f.jpg"));
+    writePhoto(QStringLiteral("g.bmp"), QSize(40, 40), "BMP");
+    cutOff(QStringLiteral("g.bmp"));
     struct Case { const char* name; bool drawn; QPoint inside; };
     const Case cases[] = {
         {"a.JPG", true, QPoint(20, 25)}, {"b.png", true, QPoint(1, 1)}, {"c.bmp", true, QPoint(20, 25)},
         {"d.gif.jpg", false, {}},       {"e.tif", false, {}},        {"missing.jpg", false, {}},
+        {"f.jpg", false, {}},           {"g.bmp", false, {}},
     };
     for (const Case& c : cases) {
         const QImage cell = StockListPhotoCell(photoPath(QLatin1String(c.name)), 50, 56);
@@ -235,7 +307,7 @@ TEST_F(StockListReport, PhotoCellsReadByExtensionOrStayWhite)
             EXPECT_EQ(cell.pixel(34, 25), qRgb(255, 255, 255)); // one short of its right edge
         }
         if (!c.drawn) {
-            EXPECT_EQ(cell.pixel(25, 28), qRgb(255, 255, 255)) << c.name;
+            EXPECT_TRUE(allWhite(cell)) << c.name;
         }
     }
 }
@@ -286,6 +358,126 @@ TEST_F(StockListReport, LaidOutRowsCarryTheirOwnPhotoCells)
         else
             EXPECT_EQ(printed[size_t(i)], StockListPhotoCell(photoPath(photo), 50, 56)) << i;
     }
+}
+
+// The frames printed on the first page, in report units.
+std::vector<QRect> firstPageFrames(const TQuickRep& report)
+{
+    std::vector<QRect> frames;
+    for (const auto& item : report.QRPrinter().Pages().front().Items)
+        if (auto* shape = dynamic_cast<const TQRShape*>(item.get()))
+            frames.push_back(QRect(shape->Left, shape->Top, shape->Width, shape->Height));
+    return frames;
+}
+
+// Share of dark pixels along a line of the picture, the best of the pixel rows
+// (or columns) next to where the line should be; 1 for a line too short to
+// hold a pixel away from the corners.
+double darkShare(const QImage& image, bool horizontal, double at, double from, double to)
+{
+    double best = 0;
+    for (int line = int(at) - 1; line <= int(at) + 1; ++line) {
+        int dark = 0, all = 0;
+        for (int i = int(std::ceil(from)); i <= int(std::floor(to)); ++i, ++all) {
+            const QPoint p = horizontal ? QPoint(i, line) : QPoint(line, i);
+            if (image.rect().contains(p) && qGray(image.pixel(p)) < 128)
+                ++dark;
+        }
+        best = std::max(best, all > 0 ? double(dark) / all : 1.0);
+    }
+    return best;
+}
+
+// The first frame edge that does not show in a picture of the page drawn
+// at scale pixels a unit from origin; empty when every edge shows. Edges are
+// checked away from the corners, through the pixel they cover.
+std::string missingFrameEdge(const QImage& page, const std::vector<QRect>& frames, double scale, QPointF origin)
+{
+    for (const QRect& f : frames) {
+        const double left = f.left() * scale + origin.x(), right = (f.left() + f.width()) * scale + origin.x();
+        const double top = f.top() * scale + origin.y(), bottom = (f.top() + f.height()) * scale + origin.y();
+        const double inset = 3 * scale + 1;
+        const struct { bool horizontal; double at, from, to; const char* edge; } edges[] = {
+            {true, top + 0.5 * scale, left + inset, right - inset, "top"},
+            {true, bottom - 0.5 * scale, left + inset, right - inset, "bottom"},
+            {false, left + 0.5 * scale, top + inset, bottom - inset, "left"},
+            {false, right - 0.5 * scale, top + inset, bottom - inset, "right"},
+        };
+        for (const auto& e : edges)
+            if (darkShare(page, e.horizontal, e.at, e.from, e.to) < 0.9)
+                return QStringLiteral("%1 of the frame at %2,%3").arg(QLatin1String(e.edge)).arg(f.left()).arg(f.top())
+                    .toStdString();
+    }
+    return {};
+}
+
+// The preview window's zoom steps.
+const double kPreviewZooms[] = {0.125, 0.25, 0.5, 1.0, 1.25, 1.5, 2.0, 4.0};
+
+// The preview shows the pages scaled to its zoom, at whatever fraction of a
+// pixel the page lands on: every frame of a full page, down to the last row's
+// bottom edge, must stay visible at every zoom step.
+TEST_F(StockListReport, EveryFrameShowsAtEveryZoomStep)
+{
+    fillList(10);
+    TStockListQRListForm form(&owner, &grid);
+    form.StockQuickRep.Prepare();
+    const std::vector<QRect> frames = firstPageFrames(form.StockQuickRep);
+    ASSERT_EQ(frames.size(), 15u * 11);
+    for (double zoom : kPreviewZooms)
+        for (double shift : {0.0, 0.25, 0.5, 0.75}) {
+            QImage page(int(1123 * zoom) + 2, int(794 * zoom) + 2, QImage::Format_RGB32);
+            page.fill(Qt::white);
+            QPainter painter(&page);
+            painter.translate(shift, shift);
+            painter.scale(zoom, zoom);
+            form.StockQuickRep.paintPage(painter, 0);
+            painter.end();
+            EXPECT_EQ(missingFrameEdge(page, frames, zoom, QPointF(shift, shift)), "")
+                << "zoom " << zoom << " shift " << shift;
+        }
+}
+
+// The same through the preview window itself, which records the pages at the
+// printer's resolution and shows them scaled down.
+TEST_F(StockListReport, PreviewWindowShowsEveryFrame)
+{
+    fillList(10);
+    int previews = 0;
+    TQuickRep::setPreviewHook([&](TQuickRep& report, QPrintPreviewDialog& dialog) {
+        ++previews;
+        auto* preview = dialog.findChild<QPrintPreviewWidget*>();
+        auto* view = preview ? preview->findChild<QGraphicsView*>() : nullptr;
+        ASSERT_NE(view, nullptr);
+        preview->updatePreview();
+        const std::vector<QRect> frames = firstPageFrames(report);
+        for (double zoom : kPreviewZooms) {
+            preview->setZoomFactor(zoom);
+            // The first page's paper in the scene, in the middle of its item
+            // (which holds a shadow around it).
+            const QSizeF paperSize = dialog.printer()->pageLayout().fullRectPixels(dialog.printer()->resolution()).size();
+            QRectF paper;
+            for (QGraphicsItem* item : view->scene()->items()) {
+                const QRectF r = item->sceneBoundingRect();
+                if (r.width() > paperSize.width() && (paper.isNull() || r.top() < paper.top()))
+                    paper = QRectF(r.center() - QPointF(paperSize.width(), paperSize.height()) / 2, paperSize);
+            }
+            ASSERT_FALSE(paper.isNull());
+            const QTransform toView = view->viewportTransform();
+            const QRectF shown = toView.mapRect(paper);
+            const QRect source = shown.toAlignedRect();
+            QImage page(source.size(), QImage::Format_RGB32);
+            page.fill(Qt::gray);
+            QPainter painter(&page);
+            view->render(&painter, QRectF(page.rect()), source);
+            painter.end();
+            EXPECT_EQ(missingFrameEdge(page, frames, shown.width() / 1123, shown.topLeft() - source.topLeft()), "")
+                << "zoom " << zoom;
+        }
+    });
+    PrintStockList(&owner, &grid);
+    TQuickRep::setPreviewHook({});
+    EXPECT_EQ(previews, 1);
 }
 
 // ---------------------------------------------------------------- the PDF command
@@ -377,19 +569,24 @@ TEST_F(StockListPdf, RowsCarryTheirTextsAndStepSixtyUnitsDownThePage)
     const QString& first = run.pages[0];
     for (const char16_t* text : {u"商品3", u"説明3", u"二行目", u"1,003", u"2026/01/15", u"-250"})
         EXPECT_TRUE(first.contains(QString::fromUtf16(text))) << QString::fromUtf16(text).toStdString();
-    auto topOf = [&](int page, const QString& word) {
-        const QString boxes = runPdfTool(QStringLiteral("pdftotext"),
-                                         {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page),
-                                          QStringLiteral("-l"), QString::number(page), run.file, QStringLiteral("-")})
-                                  .replace(QChar(0x2011), QLatin1Char('-'));
-        const auto m = QRegularExpression(QStringLiteral("yMin=\"([0-9.]+)\"[^>]*>%1<").arg(word)).match(boxes);
-        return m.hasMatch() ? m.captured(1).toDouble() : -1.0;
-    };
+    auto topOf = [&](int page, const QString& word) { return pdfWordTop(run.file, page, word); };
     const double row0 = topOf(1, itemNumber(0));
     EXPECT_GT(row0, 105 * 0.7497);
     EXPECT_LT(row0, 165 * 0.7497);
     EXPECT_NEAR(topOf(1, itemNumber(9)) - row0, 9 * 60 * 0.74972, 0.05);
     EXPECT_NEAR(topOf(2, itemNumber(10)), row0, 0.05);
+}
+
+// Each text box spaces its lines by its own font (12 px, about 9 pt), not by
+// the first text of the page (the 11 px date), as the preview does.
+TEST_F(StockListPdf, DescriptionLinesAreSpacedByTheirOwnFont)
+{
+    const PdfRun run = exportList(1);
+    const double pointsPerUnit = 595.276 / 794;
+    const double first = pdfWordTop(run.file, 1, QStringLiteral("説明0"));
+    const double second = pdfWordTop(run.file, 1, QStringLiteral("二行目"));
+    ASSERT_GT(first, 105 * pointsPerUnit);
+    EXPECT_NEAR(second - first, 12 * pointsPerUnit, 0.05);
 }
 
 // Text wrapped by the report's measure must fit the PDF's font too: the PDF
@@ -425,6 +622,38 @@ TEST_F(StockListPdf, WrappedTextsAppearWholeInThePdf)
         EXPECT_TRUE(text.contains(QString(line).remove(QLatin1Char(' ')))) << line.toStdString();
 }
 
+// A photo cut off before its end prints as a white cell in the preview and
+// the PDF alike, not half drawn.
+TEST_F(StockListPdf, CutOffPhotoPrintsWhite)
+{
+    fillList(2);
+    writePhoto(StockData.Records[0].Photo, QSize(1600, 1200), "JPEG");
+    cutOff(StockData.Records[0].Photo);
+    {
+        TStockListQRListForm form(&owner, &grid);
+        form.StockQuickRep.Prepare();
+        std::vector<QImage> printed;
+        for (const auto& item : form.StockQuickRep.QRPrinter().Pages().front().Items)
+            if (auto* image = dynamic_cast<const TQRImage*>(item.get()))
+                printed.push_back(image->Picture.graphic());
+        ASSERT_EQ(printed.size(), 2u);
+        EXPECT_TRUE(allWhite(printed[0]));
+        EXPECT_FALSE(allWhite(printed[1]));
+    }
+    const QString file = temp.file(QStringLiteral("cut.pdf"));
+    ScriptedFileDialogs dialogs;
+    dialogs.expectSave(file);
+    ASSERT_TRUE(SaveStockListPDF(&owner, &grid, dialogs));
+    const QString images = temp.file(QStringLiteral("img"));
+    runPdfTool(QStringLiteral("pdfimages"), {QStringLiteral("-png"), file, images});
+    const QImage first(images + QStringLiteral("-000.png"));
+    const QImage second(images + QStringLiteral("-001.png"));
+    ASSERT_FALSE(first.isNull());
+    ASSERT_FALSE(second.isNull());
+    EXPECT_TRUE(allWhite(first, 2)); // JPEG may round white by a step or two
+    EXPECT_FALSE(allWhite(second, 2));
+}
+
 TEST_F(StockListPdf, HiddenListAndUnknownItemsPrintNoStoredData)
 {
     fillList(3);
@@ -448,35 +677,73 @@ TEST_F(StockListPdf, HiddenListAndUnknownItemsPrintNoStoredData)
     EXPECT_EQ(runPdfTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), unknown}).count(QStringLiteral(" jpeg ")), 3);
 }
 
-TEST_F(StockListPdf, CancelledDialogWritesNothingAndKeepsTheFormWithItsOwner)
+// Nothing stays after a cancel: neither the form nor its decoded photos, so
+// repeated cancels cost no more than the first.
+TEST_F(StockListPdf, CancelledDialogWritesNothingAndKeepsNothing)
 {
-    fillList(2);
-    ScriptedFileDialogs dialogs;
-    ScriptedMessageBoxResponder messages;
-    dialogs.expectSave(QString());
-    EXPECT_FALSE(SaveStockListPDF(&owner, &grid, dialogs));
-    EXPECT_TRUE(dialogs.allAnswered());
-    EXPECT_TRUE(messages.shown().isEmpty());
+    fillList(12);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        ScriptedFileDialogs dialogs;
+        ScriptedMessageBoxResponder messages;
+        dialogs.expectSave(QString());
+        EXPECT_FALSE(SaveStockListPDF(&owner, &grid, dialogs));
+        EXPECT_TRUE(dialogs.allAnswered());
+        EXPECT_TRUE(messages.shown().isEmpty());
+        EXPECT_TRUE(owner.findChildren<TStockListQRListForm*>().isEmpty()) << attempt;
+        EXPECT_EQ(StockListQRListForm, nullptr);
+    }
     EXPECT_TRUE(QDir(temp.file(QString())).entryList(QDir::Files).isEmpty());
-    const auto forms = owner.findChildren<TStockListQRListForm*>();
-    ASSERT_EQ(forms.size(), 1);
-    EXPECT_EQ(StockListQRListForm, forms.front());
-    EXPECT_FALSE(forms.front()->isVisible());
-    delete forms.front();
-    EXPECT_EQ(StockListQRListForm, nullptr);
 }
 
-TEST_F(StockListPdf, UnwritableFileIsNotReported)
+const QString kPdfSaveFailed =
+    QStringLiteral("PDFファイル[%1]の保存に失敗しました。正しくないパスかアクセス権が存在しない可能性があります。");
+
+TEST_F(StockListPdf, FileThatCannotBeMadeIsReported)
 {
     fillList(1);
+    const QString tooLong = temp.file(QString(300, QLatin1Char('x')) + QStringLiteral(".pdf"));
+    const QString noFolder = temp.file(QStringLiteral("no/such/folder/list.pdf"));
+    for (const QString& file : {tooLong, noFolder}) {
+        ScriptedFileDialogs dialogs;
+        ScriptedMessageBoxResponder messages;
+        dialogs.expectSave(file);
+        messages.expectError(kPdfSaveFailed.arg(file));
+        EXPECT_FALSE(SaveStockListPDF(&owner, &grid, dialogs));
+        EXPECT_TRUE(messages.allAnswered());
+        EXPECT_TRUE(messages.failures().isEmpty()) << messages.failures().join(u'\n').toStdString();
+        EXPECT_FALSE(QFileInfo::exists(file));
+        EXPECT_TRUE(owner.findChildren<TStockListQRListForm*>().isEmpty());
+    }
+    EXPECT_EQ(sbfFileCount(temp.path()), 0);
+}
+
+// The replacing rename fails at the last step: the old file keeps its bytes.
+TEST_F(StockListPdf, FailedReplaceIsReportedAndKeepsTheOldFile)
+{
+    fillList(1);
+    const QString file = temp.file(QStringLiteral("old.pdf"));
+    const QByteArray old("%PDF-old contents\n");
+    {
+        QFile existing(file);
+        ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+        existing.write(old);
+    }
+    FileIoFunctions failingRename = systemFileIo();
+    failingRename.rename = [](const char*, const char*) {
+        errno = EACCES;
+        return -1;
+    };
     ScriptedFileDialogs dialogs;
     ScriptedMessageBoxResponder messages;
-    const QString file = temp.file(QStringLiteral("no/such/folder/list.pdf"));
     dialogs.expectSave(file);
-    EXPECT_FALSE(SaveStockListPDF(&owner, &grid, dialogs));
-    EXPECT_FALSE(QFileInfo::exists(file));
-    EXPECT_TRUE(messages.shown().isEmpty());
-    EXPECT_TRUE(owner.findChildren<TStockListQRListForm*>().isEmpty());
+    messages.expectError(kPdfSaveFailed.arg(file));
+    {
+        ScopedFileIo io(failingRename);
+        EXPECT_FALSE(SaveStockListPDF(&owner, &grid, dialogs));
+    }
+    EXPECT_TRUE(messages.allAnswered());
+    EXPECT_EQ(readFileBytes(file), old);
+    EXPECT_EQ(QDir(temp.file(QString())).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("old.pdf")});
 }
 
 // ---------------------------------------------------------------- the print command

@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QFontInfo>
+#include <QFontMetrics>
 
 TEST(Fonts, WindowsFontNamesResolveToInstalledFonts)
 {
@@ -19,4 +20,35 @@ TEST(Fonts, WindowsFontNamesResolveToInstalledFonts)
         EXPECT_EQ(QFontInfo(f).family(), QString::fromLatin1(c.family)) << QString::fromUtf16(c.name).toStdString();
         EXPECT_EQ(QFontInfo(f).pixelSize(), 12);
     }
+}
+
+// Half-width text that would have fitted with the face the forms were laid
+// out for is condensed to fit; text that needs more, or whose overflow comes
+// from full-width characters, keeps the natural font (and is clipped).
+TEST(Fonts, FitTextFontCondensesOnlyWhatTheLayoutFaceWouldHaveFitted)
+{
+    struct Case { int pixels; const char16_t* text; int room; bool condensed; };
+    const Case cases[] = {
+        {12, u"999,999,999", 54, true}, {12, u"-99,999,999", 54, true}, {12, u"2024/03/15", 60, true},
+        {24, u"9,999", 59, true},       {12, u"1,234", 54, false},       {12, u"999,999,999,999", 54, false},
+        {12, u"商品名の長い名前", 54, false},
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        SCOPED_TRACE(text.toStdString());
+        QFont f(QString::fromUtf16(u"ＭＳ Ｐゴシック"));
+        f.setPixelSize(c.pixels);
+        const QFont fitted = fitTextFont(f, text, c.room);
+        EXPECT_EQ(fitted.stretch() < 100, c.condensed);
+        EXPECT_EQ(fitted.pixelSize(), c.pixels);
+        if (c.condensed) {
+            EXPECT_LE(QFontMetrics(fitted).horizontalAdvance(text), c.room);
+            EXPECT_GE(fitted.stretch(), kHalfWidthMinStretch);
+        }
+    }
+    // A stretch left by an earlier fit is undone when the text fits again.
+    QFont narrow(QString::fromUtf16(u"ＭＳ Ｐゴシック"));
+    narrow.setPixelSize(12);
+    narrow.setStretch(75);
+    EXPECT_EQ(fitTextFont(narrow, QStringLiteral("12"), 54).stretch(), 100);
 }
