@@ -32,8 +32,22 @@ bool canAsk(const QWidget* window)
         && window->windowHandle() && window->windowHandle()->devicePixelRatio() == 1.0;
 }
 
+// A window being framed by the window manager passes through places that are
+// not its own (inside a frame not yet placed): only a viewable window's
+// geometry counts.
+bool isViewable(xcb_connection_t* c, xcb_window_t w)
+{
+    xcb_get_window_attributes_reply_t* a =
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr);
+    const bool viewable = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(a);
+    return viewable;
+}
+
 std::optional<QRect> queryGeometry(xcb_connection_t* c, xcb_window_t w)
 {
+    if (!isViewable(c, w))
+        return std::nullopt;
     xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr);
     if (!g)
         return std::nullopt;
