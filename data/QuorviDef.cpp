@@ -927,7 +927,7 @@ DataLoadResult loadInvertedDataSet(TSLtabCL& table, const QString& csvPath, cons
     if (!copy.createUnnamed() || !writeAll(copy.fd(), csvBytes.constData(), static_cast<size_t>(csvBytes.size())))
         return DataLoadResult::Unreadable;
     csvBytes = QByteArray();
-    const QString copyPath = QStringLiteral("/proc/self/fd/%1").arg(copy.fd());
+    const QString copyPath = QFile::decodeName(copy.openPath().c_str());
     return loadTableFile(table, copyPath, columns, recordSize);
 }
 

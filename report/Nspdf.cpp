@@ -202,8 +202,9 @@ bool nsPDFDocument::DrawRect(const nsPDFRect& rect)
 
 HPDF_Image nsPDFDocument::LoadImage(std::u16string_view bitmapFile)
 {
+    // The JPEG the library reads has no name, so a crash leaves nothing behind.
     TempFile jpeg;
-    if (!Doc || !jpeg.create(tempDirectory(), "sbf", ".tmp"))
+    if (!Doc || !jpeg.createUnnamed())
         return nullptr;
     QImageReader reader(QString::fromUtf16(bitmapFile.data(), qsizetype(bitmapFile.size())), "bmp");
     reader.setDecideFormatFromContent(false);
@@ -215,10 +216,9 @@ HPDF_Image nsPDFDocument::LoadImage(std::u16string_view bitmapFile)
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!QImageWriter(&buffer, "jpeg").write(bitmap) || !writeAll(jpeg.fd(), bytes.constData(), std::size_t(bytes.size()))
-        || !jpeg.close())
+    if (!QImageWriter(&buffer, "jpeg").write(bitmap) || !writeAll(jpeg.fd(), bytes.constData(), std::size_t(bytes.size())))
         return nullptr;
-    HPDF_Image image = HPDF_LoadJpegImageFromFile(Doc, jpeg.path().c_str());
+    HPDF_Image image = HPDF_LoadJpegImageFromFile(Doc, jpeg.openPath().c_str());
     // A picture the library refuses costs only that picture: without the reset
     // the error state would keep the whole document from being saved.
     if (!image)

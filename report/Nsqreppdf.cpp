@@ -205,15 +205,14 @@ void nsQRepPDFConverter::drawElement(nsPDFDocument& document, typQRepPDFData& el
 // was read from: the writer reads bitmaps only.
 bool nsQRepPDFConverter::DrawImageElement(nsPDFDocument& document, const typQRepPDFData& element)
 {
+    // The bitmap has no name, so a crash leaves nothing behind; the writer
+    // reads it through the descriptor's path while it stays open.
     TempFile bitmap;
-    if (!bitmap.create(tempDirectory(), "sbf", ".tmp"))
+    if (!bitmap.createUnnamed())
         return false;
-    // Written through the descriptor that made the file: reopening it with
-    // truncation would make the file system flush it to disk at every close.
     const QByteArray bytes = element.Picture.bitmapBytes();
     writeAll(bitmap.fd(), bytes.constData(), std::size_t(bytes.size()));
-    bitmap.close();
-    const QString path = QFile::decodeName(bitmap.path().c_str());
+    const QString path = QFile::decodeName(bitmap.openPath().c_str());
     const double scale = std::clamp(std::trunc(Scale), 0.0, double(std::numeric_limits<uint32_t>::max()));
     document.DrawImage(element.Rect, path.toStdU16String(), uint32_t(scale));
     return true;

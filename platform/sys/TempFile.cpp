@@ -80,6 +80,13 @@ bool TempFile::createUnnamed(const std::filesystem::path& folder)
     return true;
 }
 
+std::filesystem::path TempFile::openPath() const
+{
+    if (!path_.empty() || fd_ < 0)
+        return path_;
+    return std::filesystem::path("/proc/self/fd") / std::to_string(fd_);
+}
+
 bool TempFile::close()
 {
     if (fd_ < 0)

@@ -33,6 +33,9 @@ public:
     bool isOpen() const { return fd_ >= 0; }
     int fd() const { return fd_; }
     const std::filesystem::path& path() const { return path_; }
+    // A path that opens this very file while it is open: its name, or for an
+    // unnamed file the descriptor's entry under /proc/self/fd.
+    std::filesystem::path openPath() const;
 
     // Closes the descriptor; false when the close reported an error (a write
     // that the system buffered may only fail here). The file stays.
