@@ -42,8 +42,10 @@ void installFontSubstitutions()
 
 void registerSubstitutesAsAliases()
 {
-    // The aliases live in the populated database; populating it now costs
-    // nothing extra, the first font loaded would do it anyway.
+    // Qt has no public call for this; the platform font database's (Qt 6.4
+    // private API, qt6-base-private-dev) keeps the alias in the populated
+    // database, so populate it now: the first font loaded would anyway. Should
+    // Qt drop the aliases, the substitutions still give the same fonts.
     const QStringList installed = QFontDatabase::families();
     for (const FamilyMapping& m : kFamilyMappings) {
         const QString substitute = QString::fromLatin1(m.substitute);
