@@ -933,15 +933,15 @@ void TMainForm::RefreshStockGrid()
         bool sold;
     };
     std::vector<Kept> kept;
+    const SalesByItemNumber sales;
     const int count = GetStockRecordCount();
     for (int i = 0; i < count; ++i) {
         StockRecord record;
         if (!GetStockAt(record, i))
             continue;
-        SalesRecord sale;
-        const bool sold = FindSales(record.ItemNumber, sale);
-        if (!sold)
-            sale.ItemNumber.clear();
+        const SalesRecord* found = sales.find(record.ItemNumber);
+        const bool sold = found != nullptr;
+        SalesRecord sale = sold ? *found : SalesRecord();
         if (!record.MatchesSearch(sale))
             continue;
         if (!InPeriod(record, sold ? &sale : nullptr, filter.Year, filter.Month))

@@ -23,6 +23,7 @@ int main(int argc, char** argv)
 {
     QuorviApplication app(argc, argv);
     installFontSubstitutions();
+    registerSubstitutesAsAliases();
     LoadItemNumberCounters();
 
     // The forms live for the whole run; they are destroyed in reverse order.

@@ -69,13 +69,14 @@ std::string asciiForReading(const QString& text)
 QString groupDigits(const QString& digits)
 {
     const qsizetype n = digits.size();
-    QString out;
-    out.reserve(n + n / 3);
+    QString out(n + n / 3, Qt::Uninitialized); // filled in place: the list formats thousands at start
+    QChar* to = out.data();
     for (qsizetype i = 0; i < n; ++i) {
-        out.append(digits.at(i));
+        *to++ = digits.at(i);
         if (n - i > 3 && (n - i - 1) % 3 == 0 && digits.at(i) != u'-')
-            out.append(u',');
+            *to++ = u',';
     }
+    out.truncate(to - out.constData());
     return out;
 }
 

@@ -279,6 +279,20 @@ bool FindSales(const QString& itemNumber, SalesRecord& record)
     return true;
 }
 
+SalesByItemNumber::SalesByItemNumber()
+{
+    m_first.reserve(qsizetype(SalesData.size()));
+    for (const SalesRecord& r : SalesData) {
+        if (!m_first.contains(r.ItemNumber)) // the first of equal numbers, as FindSales
+            m_first.insert(r.ItemNumber, &r);
+    }
+}
+
+const SalesRecord* SalesByItemNumber::find(const QString& itemNumber) const
+{
+    return m_first.value(itemNumber, nullptr);
+}
+
 bool AddSales(const SalesRecord& record)
 {
     SalesData.push_back(record);

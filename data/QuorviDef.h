@@ -4,6 +4,7 @@
 // with their operations, the item-number rules, the data files, the settings
 // routines and the quick search with the input history.
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -142,6 +143,18 @@ bool DeleteStock(const QString& itemNumber);
 // ---------------------------------------------------------------- sales store
 
 bool FindSales(const QString& itemNumber, SalesRecord& record);
+
+// The sales store looked up by item number, for a pass over many items: each
+// number gives the sale FindSales would give, or nullptr. Valid while the
+// sales store is unchanged.
+class SalesByItemNumber {
+public:
+    SalesByItemNumber();
+    const SalesRecord* find(const QString& itemNumber) const;
+
+private:
+    QHash<QString, const SalesRecord*> m_first;
+};
 bool AddSales(const SalesRecord& record);
 bool UpdateSales(const SalesRecord& record);
 bool DeleteSales(const QString& itemNumber);

@@ -62,6 +62,14 @@ bool isIntegerType(const QVariant& v)
 
 } // namespace
 
+bool RegistryIniFile::isStored(const QString& key, const QVariant& value) const
+{
+    if (!settings_->contains(key))
+        return false;
+    const QVariant stored = settings_->value(key);
+    return stored.typeId() == value.typeId() && stored == value;
+}
+
 RegistryIniFile::RegistryIniFile(const QString& organization, const QString& application)
     : settings_(openStore(organization, application))
 {
@@ -129,8 +137,12 @@ bool RegistryIniFile::write(const QString& section, const QString& name, const Q
         QString group = findName(settings_->childGroups(), section);
         key = (group.isEmpty() ? section : group) + QLatin1Char('/') + name;
     }
-    settings_->setValue(key, value);
-    settings_->sync();
+    // Storing the same value again would only rewrite the file (with a lock
+    // file and two disk syncs); the main window does so at every start.
+    if (!isStored(key, value)) {
+        settings_->setValue(key, value);
+        settings_->sync();
+    }
     return settings_->status() == QSettings::NoError && settings_->isWritable();
 }
 

@@ -14,7 +14,8 @@ class QSettings;
 //
 // Section and value names are found without regard to case, as registry key
 // and value names are; a new name is stored as the caller spells it.
-// Every write reaches the store at once. Failures come back as false; no
+// Every write reaches the store at once; one that would store the value
+// already there leaves the store untouched. Failures come back as false; no
 // operation throws.
 class RegistryIniFile {
 public:
@@ -40,6 +41,7 @@ private:
     QString storedKey(const QString& section, const QString& name) const;
     QVariant storedValue(const QString& section, const QString& name) const;
     bool write(const QString& section, const QString& name, const QVariant& value);
+    bool isStored(const QString& key, const QVariant& value) const;
 
     std::unique_ptr<QSettings> settings_;
 };

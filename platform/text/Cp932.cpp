@@ -8,17 +8,11 @@
 #include <iconv.h>
 #include <memory>
 #include <mutex>
-#include <vector>
 
 namespace {
 
 constexpr char16_t kReplacement = 0xFFFD;
 constexpr uint16_t kUnmapped = 0xFFFF;
-
-struct Cp932Tables {
-    std::array<char16_t, 256> single{};          // decode of single bytes
-    std::vector<char16_t> twoByte;               // [lead * 256 + trail]
-};
 
 bool isLead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
@@ -35,48 +29,6 @@ bool convertOne(iconv_t cd, const char* in, size_t inLen, char* out, size_t outC
         return false;
     outLen = outCap - outLeft;
     return true;
-}
-
-void fillDecodeTables(Cp932Tables& t)
-{
-    iconv_t cd = iconv_open("UTF-16LE", "CP932");
-    t.twoByte.assign(256 * 256, kReplacement);
-    char out[8];
-    size_t outLen = 0;
-    for (int b = 0; b < 256; ++b) {
-        t.single[b] = kReplacement;
-        if (isLead(static_cast<unsigned char>(b)))
-            continue;
-        const char in = static_cast<char>(b);
-        if (cd != reinterpret_cast<iconv_t>(-1) && convertOne(cd, &in, 1, out, sizeof out, outLen) && outLen == 2)
-            t.single[b] = static_cast<char16_t>(static_cast<unsigned char>(out[0]) | (static_cast<unsigned char>(out[1]) << 8));
-    }
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
-        for (int b = 0; b < 0x80; ++b)
-            t.single[b] = static_cast<char16_t>(b);
-        return;
-    }
-    // CP932 keeps no shift state, so the 23,000 pairs go through one call
-    // each, without the reset and flush calls around every conversion.
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    for (int lead = 0x81; lead <= 0xFC; ++lead) {
-        if (!isLead(static_cast<unsigned char>(lead)))
-            continue;
-        for (int trail = 0x40; trail <= 0xFC; ++trail) {
-            char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-            char* inPtr = in;
-            char* outPtr = out;
-            size_t inLeft = 2, outLeft = sizeof out;
-            if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1) || inLeft != 0) {
-                iconv(cd, nullptr, nullptr, nullptr, nullptr);
-                continue;
-            }
-            if (sizeof out - outLeft == 2)
-                t.twoByte[lead * 256 + trail] = static_cast<char16_t>(
-                    static_cast<unsigned char>(out[0]) | (static_cast<unsigned char>(out[1]) << 8));
-        }
-    }
-    iconv_close(cd);
 }
 
 // The CP932 code of one UTF-16 unit as the platform's converter gives it,
@@ -110,15 +62,79 @@ uint16_t convertUnit(iconv_t cd, char16_t c)
     return kUnmapped;
 }
 
-// Each direction is built on its first use, and the encode direction one
-// unit at a time: reading the data at start needs only the decode tables and
-// the few units of some column names, not all 64K units of the BMP.
-const Cp932Tables& decodeTables()
+// Both directions are filled one code at a time, on its first use: reading
+// the data at start needs only the few hundred characters it holds, not all
+// 7,000 pairs of the code page nor all 64K units of the BMP.
+class DecodeCache {
+public:
+    DecodeCache() : m_pairs(new std::atomic<char16_t>[0x10000])
+    {
+        for (size_t pair = 0; pair < 0x10000; ++pair)
+            m_pairs[pair].store(kNotYet, std::memory_order_relaxed);
+        m_cd = iconv_open("UTF-16LE", "CP932");
+        for (int b = 0; b < 256; ++b)
+            m_single[b] = decodeSingle(static_cast<unsigned char>(b));
+    }
+
+    ~DecodeCache()
+    {
+        if (m_cd != kNoConverter)
+            iconv_close(m_cd);
+    }
+
+    char16_t single(unsigned char b) const { return m_single[b]; }
+
+    // kReplacement when the two bytes are no CP932 character.
+    char16_t pair(unsigned char lead, unsigned char trail)
+    {
+        if (trail < 0x40 || trail > 0xFC)
+            return kReplacement;
+        std::atomic<char16_t>& slot = m_pairs[lead * 256 + trail];
+        const char16_t known = slot.load(std::memory_order_acquire);
+        if (known != kNotYet)
+            return known;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+        const char16_t c = decode(in, 2);
+        slot.store(c, std::memory_order_release);
+        return c;
+    }
+
+private:
+    static constexpr char16_t kNotYet = 0xFFFE; // a noncharacter: never decoded
+    static inline const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
+
+    char16_t decodeSingle(unsigned char b)
+    {
+        if (isLead(b))
+            return kReplacement;
+        if (m_cd == kNoConverter)
+            return b < 0x80 ? static_cast<char16_t>(b) : kReplacement;
+        const char in = static_cast<char>(b);
+        return decode(&in, 1);
+    }
+
+    char16_t decode(const char* in, size_t inLen)
+    {
+        if (m_cd == kNoConverter)
+            return kReplacement;
+        char out[8];
+        size_t outLen = 0;
+        if (!convertOne(m_cd, in, inLen, out, sizeof out, outLen) || outLen != 2)
+            return kReplacement;
+        return static_cast<char16_t>(static_cast<unsigned char>(out[0]) | (static_cast<unsigned char>(out[1]) << 8));
+    }
+
+    std::array<char16_t, 256> m_single{};
+    std::unique_ptr<std::atomic<char16_t>[]> m_pairs; // [lead * 256 + trail]
+    std::mutex m_mutex;
+    iconv_t m_cd = kNoConverter;
+};
+
+DecodeCache& decodeCache()
 {
-    static Cp932Tables instance;
-    static std::once_flag once;
-    std::call_once(once, [] { fillDecodeTables(instance); });
-    return instance;
+    static DecodeCache cache;
+    return cache;
 }
 
 class EncodeCache {
@@ -189,7 +205,7 @@ std::string utf16ToCp932(std::u16string_view text)
 
 std::u16string cp932ToUtf16(std::string_view bytes)
 {
-    const Cp932Tables& t = decodeTables();
+    DecodeCache& decode = decodeCache();
     std::u16string out;
     out.reserve(bytes.size());
     for (size_t i = 0; i < bytes.size(); ++i) {
@@ -197,7 +213,7 @@ std::u16string cp932ToUtf16(std::string_view bytes)
         if (isLead(b)) {
             if (i + 1 < bytes.size()) {
                 const auto trail = static_cast<unsigned char>(bytes[i + 1]);
-                const char16_t c = t.twoByte[b * 256 + trail];
+                const char16_t c = decode.pair(b, trail);
                 if (c != kReplacement) {
                     out.push_back(c);
                     ++i;
@@ -207,7 +223,7 @@ std::u16string cp932ToUtf16(std::string_view bytes)
             out.push_back(kReplacement);
             continue;
         }
-        out.push_back(t.single[b]);
+        out.push_back(decode.single(b));
     }
     return out;
 }

@@ -333,6 +333,21 @@ TEST_F(SalesStoreOps, FindMissClearsOnlyTheItemNumber)
     EXPECT_EQ(out.SellingPrice, 500);
 }
 
+TEST_F(SalesStoreOps, LookupByItemNumberGivesWhatFindSalesGives)
+{
+    SalesData = {sale(QStringLiteral("B-0001"), 1), sale(QStringLiteral("A-0001"), 2), sale(QStringLiteral("B-0001"), 3)};
+    const SalesByItemNumber sales;
+    for (const QString& number : {QStringLiteral("A-0001"), QStringLiteral("B-0001"), QStringLiteral("b-0001"), QString()}) {
+        SalesRecord viaFind;
+        const bool found = FindSales(number, viaFind);
+        const SalesRecord* viaLookup = sales.find(number);
+        ASSERT_EQ(viaLookup != nullptr, found) << number.toStdString();
+        if (found) {
+            EXPECT_EQ(viaLookup->SellingPrice, viaFind.SellingPrice) << number.toStdString();
+        }
+    }
+}
+
 TEST_F(SalesStoreOps, UpdateAndDelete)
 {
     AddSales(sale(QStringLiteral("A-0001"), 1));

@@ -25,6 +25,7 @@ int main(int argc, char** argv)
     {
         QApplication app(argc, argv);
         installFontSubstitutions();
+        registerSubstitutesAsAliases();
         ::testing::InitGoogleMock(&argc, argv);
         result = RUN_ALL_TESTS();
     }

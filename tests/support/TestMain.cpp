@@ -14,6 +14,7 @@ int main(int argc, char** argv)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     installFontSubstitutions();
+    registerSubstitutesAsAliases();
     ::testing::InitGoogleMock(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -17,6 +17,7 @@ int main(int argc, char** argv)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     installFontSubstitutions();
+    registerSubstitutesAsAliases();
     const QString folder = QString::fromLocal8Bit(argv[1]);
     const int written = writeUiKitRenders(folder);
     if (written < 0) {

@@ -1,6 +1,8 @@
 #include "platform/settings/RegistryIniFile.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -77,6 +79,39 @@ TEST_F(RegistryIniFileTest, NamesAreFoundWithoutRegardToCaseAndKeepTheirSpelling
     EXPECT_TRUE(text.contains("[MainForm]"));
     EXPECT_FALSE(text.contains("[MAINFORM]"));
     EXPECT_TRUE(text.contains("WinLeft=20"));
+}
+
+TEST_F(RegistryIniFileTest, AValueAlreadyStoredIsNotWrittenAgain)
+{
+    const QString file = dir_.path() + QStringLiteral("/Halvane/MirevoFree.conf");
+    const QString section = QStringLiteral("設定");
+    {
+        RegistryIniFile ini(QStringLiteral("Halvane"), QStringLiteral("MirevoFree"));
+        ASSERT_TRUE(ini.WriteString(section, QStringLiteral("FONTSIZE"), QStringLiteral("9")));
+        ASSERT_TRUE(ini.WriteInteger(QStringLiteral("MAINFORM"), QStringLiteral("WINLEFT"), 20));
+    }
+    const QDateTime old = QDateTime::currentDateTimeUtc().addDays(-1);
+    const auto setModified = [&] {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(old, QFileDevice::FileModificationTime));
+    };
+    setModified();
+    {
+        RegistryIniFile ini(QStringLiteral("Halvane"), QStringLiteral("MirevoFree"));
+        EXPECT_TRUE(ini.WriteString(section, QStringLiteral("fontsize"), QStringLiteral("9")));
+        EXPECT_TRUE(ini.WriteInteger(QStringLiteral("MAINFORM"), QStringLiteral("WINLEFT"), 20));
+    }
+    EXPECT_EQ(QFileInfo(file).lastModified().toUTC(), old);
+    // A different text is written.
+    {
+        RegistryIniFile ini(QStringLiteral("Halvane"), QStringLiteral("MirevoFree"));
+        EXPECT_TRUE(ini.WriteString(section, QStringLiteral("FONTSIZE"), QStringLiteral("09")));
+    }
+    EXPECT_NE(QFileInfo(file).lastModified().toUTC(), old);
+    RegistryIniFile ini(QStringLiteral("Halvane"), QStringLiteral("MirevoFree"));
+    EXPECT_EQ(ini.ReadString(section, QStringLiteral("FONTSIZE"), QString()), QStringLiteral("09"));
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("MAINFORM"), QStringLiteral("WINLEFT"), 0), 20);
 }
 
 TEST_F(RegistryIniFileTest, AWriteThatCannotReachTheStoreReportsFalse)

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iconv.h>
+#include <thread>
+#include <vector>
+
 namespace {
 
 std::string bytes(std::initializer_list<int> values)
@@ -36,6 +40,52 @@ TEST(Cp932, UndecodableBytesBecomeReplacementCharacter)
     // A lead byte at the end, and a lead byte with an invalid trail byte.
     EXPECT_EQ(cp932ToUtf16(bytes({'a', 0x82})), u"a\uFFFD");
     EXPECT_EQ(cp932ToUtf16(bytes({0x82, 0x20, 'b'})), u"\uFFFD b");
+}
+
+// The platform converter's own answer for one pair; 0 when it has none.
+char16_t convertedPair(iconv_t cd, unsigned char lead, unsigned char trail)
+{
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+    char out[8];
+    char* inPtr = in;
+    char* outPtr = out;
+    size_t inLeft = 2, outLeft = sizeof out;
+    const bool ok = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1) && inLeft == 0 &&
+                    sizeof out - outLeft == 2;
+    return ok ? static_cast<char16_t>(static_cast<unsigned char>(out[0]) | (static_cast<unsigned char>(out[1]) << 8)) : 0;
+}
+
+// Pairs are decoded on first use: every pair decodes as the converter says,
+// in a text from several threads at once as well as alone.
+TEST(Cp932, EveryPairDecodesAsTheConverterSaysFromAnyThread)
+{
+    iconv_t cd = iconv_open("UTF-16LE", "CP932");
+    std::string text;
+    std::u16string expected;
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+        if (!isCp932LeadByte(static_cast<unsigned char>(lead)))
+            continue;
+        for (int trail = 0x40; trail <= 0xFC; ++trail) {
+            const char16_t c = convertedPair(cd, lead, trail);
+            if (c == 0) {
+                EXPECT_EQ(cp932ToUtf16(bytes({lead, trail})).front(), u'\uFFFD') << lead << " " << trail;
+                continue;
+            }
+            text += bytes({lead, trail});
+            expected += c;
+        }
+    }
+    iconv_close(cd);
+    std::vector<std::u16string> byThread(4);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < byThread.size(); ++t)
+        threads.emplace_back([&, t] { byThread[t] = cp932ToUtf16(text); });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const std::u16string& decoded : byThread)
+        EXPECT_EQ(decoded, expected);
+    EXPECT_EQ(cp932ToUtf16(bytes({0x82, 0xA0, 0x88, 0x9F, 0x87, 0x40})), u"あ亜①");
 }
 
 TEST(Cp932, AsciiIsUnchanged)
