@@ -191,8 +191,8 @@ TEST_F(RecordDialogPhotoTest, SaveAsWritesTheFormatTheExtensionNames)
     EXPECT_EQ(fileBytes(programDir.path() + QStringLiteral("/copy.png")), fileBytes(pngPath));
     EXPECT_TRUE(dialogs.requests().back().filter.contains(QStringLiteral("PNGイメージファイル  (*.png)")));
 
-    for (const QString name : {QStringLiteral("/out.gif"), QStringLiteral("/dot.")}) {
-        dialogs.expectSave(programDir.path() + name);
+    for (const char* name : {"/out.gif", "/dot."}) {
+        dialogs.expectSave(programDir.path() + QLatin1String(name));
         boxes->expectError(QStringLiteral("ファイルの拡張子は .bmp か .jpg か .png にして下さい"));
         f.GrpSaveFileMenu->trigger();
     }
