@@ -308,7 +308,9 @@ private:
         for (size_t i = 0; i < newRow_.size(); ++i) {
             if (!newRow_[i])
                 continue;
-            columns += (columns.empty() ? "" : ",") + quoteIdentifier(origins_[i]);
+            if (!columns.empty())
+                columns += ',';
+            columns += quoteIdentifier(origins_[i]);
             slots += slots.empty() ? "?" : ",?";
         }
         const std::string sql = columns.empty()
@@ -335,8 +337,11 @@ private:
     {
         std::vector<Value> row;
         std::string list;
-        for (const std::string& origin : origins_)
-            list += (list.empty() ? "" : ",") + quoteIdentifier(origin);
+        for (const std::string& origin : origins_) {
+            if (!list.empty())
+                list += ',';
+            list += quoteIdentifier(origin);
+        }
         Statement stmt;
         std::string error;
         if (stmt.prepare(db, "SELECT " + list + " FROM " + quoteIdentifier(baseTable_) + " WHERE rowid = ?1", error)) {

@@ -45,7 +45,10 @@ constexpr size_t kUniquePartLength = 6; // the XXXXXX that mkstemp fills
 
 std::string tempPrefix(const std::filesystem::path& destination)
 {
-    return "." + destination.filename().string() + ".";
+    std::string prefix = ".";
+    prefix += destination.filename().string();
+    prefix += '.';
+    return prefix;
 }
 
 bool isUniquePart(std::string_view part)

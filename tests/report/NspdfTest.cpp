@@ -219,8 +219,11 @@ TEST_F(ReportPage, CentredTextKeepsEveryLineOfItsText)
 TEST_F(ReportPage, LongMemoShowsTheLinesThatFitItsBox)
 {
     std::string text;
-    for (int line = 1; line <= 300; ++line)
-        text += "L" + std::to_string(line) + "\r\n";
+    for (int line = 1; line <= 300; ++line) {
+        text += 'L';
+        text += std::to_string(line);
+        text += "\r\n";
+    }
     // 57 units hold four lines of 12 units.
     EXPECT_TRUE(doc.DrawText({100, 100, 300, 157}, "MS-Gothic", -12, 0, 0, text.c_str(), 0));
     save();

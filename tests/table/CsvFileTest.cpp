@@ -6,6 +6,7 @@
 #include "platform/text/Cp932.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/HeapPeak.h"
+#include "tests/support/Joined.h"
 
 #include <gtest/gtest.h>
 
@@ -296,7 +297,7 @@ TEST_F(CsvFile, RandomTablesRoundTrip)
         TSLtabCL t;
         const int columns = 1 + static_cast<int>(rng() % 6), records = static_cast<int>(rng() % 30);
         for (int c = 1; c <= columns; ++c)
-            t.SetColName(c, "C" + std::to_string(c));
+            t.SetColName(c, joined("C", std::to_string(c)));
         for (int r = 1; r <= records; ++r)
             for (int c = 1; c <= columns; ++c) {
                 std::string cell;
@@ -307,7 +308,7 @@ TEST_F(CsvFile, RandomTablesRoundTrip)
         // A last record of empty cells would be written as an empty line, which
         // reads back as no record; give every record a mark.
         for (int r = 1; r <= records; ++r)
-            t.SetCell(r, 1, "m" + t.GetCell(r, 1));
+            t.SetCell(r, 1, joined("m", t.GetCell(r, 1)));
         ASSERT_TRUE(t.SaveCSV(path("r.csv")));
         TSLtabCL back;
         ASSERT_TRUE(back.LoadCSV(path("r.csv")));
@@ -322,8 +323,8 @@ TEST_F(CsvFile, LongLinesManyFieldsAndLongFieldsLoadIntact)
 {
     std::string header, line;
     for (int i = 0; i < 2000; ++i) {
-        header += (i ? "," : "") + ("H" + std::to_string(i));
-        line += (i ? "," : "") + std::to_string(i * 7);
+        header += joined(i ? "," : "", "H", std::to_string(i));
+        line += joined(i ? "," : "", std::to_string(i * 7));
     }
     const std::string longField(10000, 'q');
     writeBytes(path("big.csv"), header + "\r\n" + line + "\r\n\"" + longField + "\"\r\n" + std::string(40000, 'w') + "\r\n");
@@ -490,8 +491,8 @@ TEST_F(CsvFile, TablesAliveTogetherDoNotShareTheirTexts)
 {
     TSLtabCL a, b;
     for (int r = 1; r <= 5000; ++r) { // enough to evict pages of both stores
-        a.SetCell(r, 1, "a" + std::to_string(r));
-        b.SetCell(r, 1, "b" + std::to_string(r));
+        a.SetCell(r, 1, joined("a", std::to_string(r)));
+        b.SetCell(r, 1, joined("b", std::to_string(r)));
     }
     EXPECT_EQ(a.GetCell(4321, 1), "a4321");
     EXPECT_EQ(b.GetCell(4321, 1), "b4321");

@@ -1,5 +1,7 @@
 #include "table/SplitCSV.h"
 
+#include "tests/support/Joined.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -78,7 +80,7 @@ TEST(SplitCSV, HasNoLimitOnFieldsOrLength)
 {
     std::string line;
     for (int i = 0; i < 5000; ++i)
-        line += (i ? "," : "") + std::to_string(i);
+        line += joined(i ? "," : "", std::to_string(i));
     const Fields many = split(line, ',');
     ASSERT_EQ(many.size(), 5000u);
     EXPECT_EQ(many[4999], "4999");

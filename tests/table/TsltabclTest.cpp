@@ -1,6 +1,7 @@
 #include "table/Tsltabcl.h"
 
 #include "platform/text/EmptyValues.h"
+#include "tests/support/Joined.h"
 
 #include <gtest/gtest.h>
 
@@ -222,7 +223,7 @@ TEST(TSLtabCL, DeleteAndSwapRecordsKeepTheRest)
     t.SetColName(2, "B");
     for (int r = 1; r <= 3; ++r) {
         t.SetCell(r, "A", std::to_string(r));
-        t.SetCell(r, "B", "b" + std::to_string(r));
+        t.SetCell(r, "B", joined("b", std::to_string(r)));
     }
     EXPECT_FALSE(t.DeleteRecord(4));
     EXPECT_FALSE(t.DeleteRecord(0));
