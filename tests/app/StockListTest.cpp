@@ -159,9 +159,9 @@ TEST_F(StockListTest, TotalsRowSumsTheListedItems)
                           Case{{"2,000,000,000", "2,000,000,000", ""}, "4,000,000,000", false}}) {
         for (int i = 0; i < 3; ++i)
             grid()->SetCellStr(2 + i, Profit, c.profits[i]);
+        EXPECT_EQ(look(1, Profit).font, c.red ? 1 : 0); // asked before the text, as a paint does
         EXPECT_EQ(shown(1, Profit), c.total);
-        EXPECT_EQ(grid()->GetCellStr(1, Profit), c.total); // stored for the next paint's colour
-        EXPECT_EQ(look(1, Profit).font, c.red ? 1 : 0);
+        EXPECT_EQ(grid()->GetCellStr(1, Profit), c.total);
     }
     for (int i = 0; i < 3; ++i)
         grid()->SetCellStr(2 + i, Count, QStringLiteral("1"));
@@ -329,4 +329,72 @@ TEST_F(StockListTest, LargeAmountsAndTotalsShowEveryDigit)
             ++probed;
         }
     EXPECT_EQ(probed, 14);
+}
+
+namespace {
+
+// How the text in a cell is inked: red (the red font) or dark (the normal one).
+struct TextInk {
+    int red = 0;
+    int dark = 0;
+};
+
+TextInk textInk(const QImage& image, const TRect& cell)
+{
+    TextInk ink;
+    for (int y = cell.Top + 2; y < cell.Bottom - 2; ++y)
+        for (int x = cell.Left + 4; x < cell.Right - 2; ++x) {
+            const QColor p = image.pixelColor(x, y);
+            if (p.red() > 160 && p.green() < 110 && p.blue() < 110)
+                ++ink.red;
+            else if (p.red() < 110 && p.green() < 110 && p.blue() < 110)
+                ++ink.dark;
+        }
+    return ink;
+}
+
+} // namespace
+
+// The gross profit total takes its colour from the sum it shows, in the very
+// paint that shows it: quick searches one after the other never leave the
+// previous list's colour behind.
+TEST_F(StockListTest, GrossProfitTotalIsRedExactlyWhenTheShownSumIsNegative)
+{
+    AddStock(stock(QStringLiteral("G-0001"), QStringLiteral("損失品"), QStringLiteral("2024/01/10")));
+    AddSales(sale(QStringLiteral("G-0001"), QStringLiteral("2024/03/15"), 500, -500));
+    AddStock(stock(QStringLiteral("G-0002"), QStringLiteral("利益品"), QStringLiteral("2024/01/10")));
+    AddSales(sale(QStringLiteral("G-0002"), QStringLiteral("2024/03/15"), 1800, 800));
+    storeData();
+    struct Search {
+        const char16_t* text;
+        const char* total;
+        bool red;
+    };
+    const Search loss{u"損失品", "-500", true};
+    const Search profit{u"利益品", "800", false};
+    for (const auto& order : {std::array{loss, profit}, std::array{profit, loss}}) {
+        start();
+        auto* search = part<TBaseEdit>("QuickSrchEdit");
+        for (const Search& s : order) {
+            SCOPED_TRACE(s.total);
+            search->setFocus();
+            search->SetText(QString::fromUtf16(s.text));
+            QTest::keyClick(search, Qt::Key_Return);
+            ASSERT_EQ(grid()->RowCount(), 3);
+            const QImage image = grid()->viewport()->grab().toImage();
+            EXPECT_EQ(grid()->GetCellStr(1, Profit), QString::fromLatin1(s.total));
+            const TextInk ink = textInk(image, grid()->CellRect(Profit, 1));
+            if (s.red) {
+                EXPECT_GT(ink.red, 5);
+                EXPECT_EQ(ink.dark, 0);
+            } else {
+                EXPECT_GT(ink.dark, 5);
+                EXPECT_EQ(ink.red, 0);
+            }
+        }
+        form.reset();
+        resetStores();
+        MainForm = nullptr;
+        StartupDone = false;
+    }
 }
