@@ -398,3 +398,78 @@ TEST_F(StockListTest, GrossProfitTotalIsRedExactlyWhenTheShownSumIsNegative)
         StartupDone = false;
     }
 }
+
+// The stocktaking marks stay inside their rows at every font size that
+// 小さく表示 reaches: scaled down, still square, where a row is lower than
+// the 15 x 15 mark; drawn as they are at the normal size.
+TEST_F(StockListTest, StocktakingMarksStayInsideTheirRows)
+{
+    for (int i = 1; i <= 4; ++i) {
+        StockRecord r = stock(QStringLiteral("H-000%1").arg(i), QStringLiteral("品%1").arg(i), QStringLiteral("2024/01/10"));
+        if (i % 2 == 0)
+            r.Stocktaking = 1;
+        AddStock(r);
+    }
+    storeData();
+    start();
+    grid()->SetRow(3);
+    ASSERT_EQ(form->GridFontSize(), 9);
+    const auto withMarks = grid()->OnCellAttr;
+    const auto withTexts = grid()->OnDispCellStr;
+    // The grid painted with the marks and, for comparison, without them.
+    const auto paintBoth = [&](QImage& marked, QImage& bare) {
+        marked = grid()->viewport()->grab().toImage();
+        grid()->OnCellAttr = [&](QObject* s, int r, int c, TColor& back, int& font, StrPosX& px, StrPosY& py,
+                                 VARIANT_BOOL& merge, int& l, int& rt, int& t, int& b, VARIANT_BOOL& img, int& id) {
+            withMarks(s, r, c, back, font, px, py, merge, l, rt, t, b, img, id);
+            if (c == Mark)
+                img = VARIANT_FALSE;
+        };
+        grid()->OnDispCellStr = [&](QObject* s, int r, int c, QString& text) {
+            withTexts(s, r, c, text);
+            if (c == Mark)
+                text.clear();
+        };
+        bare = grid()->viewport()->grab().toImage();
+        grid()->OnCellAttr = withMarks;
+        grid()->OnDispCellStr = withTexts;
+    };
+
+    for (int size = 9; size >= 5; --size) {
+        SCOPED_TRACE(size);
+        ASSERT_EQ(form->GridFontSize(), size);
+        QImage marked, bare;
+        paintBoth(marked, bare);
+        const int last = grid()->RowCount() - 1;
+        const int rowHeight = grid()->CellRect(Mark, 2).height();
+        for (int row = 2; row <= last; ++row) {
+            const TRect cell = grid()->CellRect(Mark, row);
+            // Between the frame lines: the cell's own at its top and left, the
+            // neighbours' at its right and bottom (the last row's one inside).
+            const QRect inside(cell.Left + 1, cell.Top + 1, cell.width() - 1,
+                               cell.height() - (row == last ? 2 : 1));
+            QRect ink;
+            for (int y = cell.Top - 20; y < cell.Bottom + 20; ++y)
+                for (int x = cell.Left - 20; x < cell.Right + 20; ++x)
+                    if (marked.valid(x, y) && marked.pixel(x, y) != bare.pixel(x, y) &&
+                        (y >= cell.Top || row == 2) && (y < cell.Bottom || row == last))
+                        ink |= QRect(x, y, 1, 1);
+            EXPECT_TRUE(inside.contains(ink)) << "row " << row;
+            // The last row's frame, drawn over the mark, may take its bottom line.
+            EXPECT_LE(ink.height(), ink.width()) << "row " << row;
+            EXPECT_GE(ink.height(), ink.width() - (row == last ? 1 : 0)) << "row " << row;
+            EXPECT_GE(ink.height(), std::min(15, rowHeight) - 5) << "row " << row;
+        }
+        if (size == 9) {
+            for (int row = 2; row <= last; ++row) {
+                const TRect cell = grid()->CellRect(Mark, row);
+                const QImage mark = TMainForm::StocktakingImage(grid()->GetCellStr(row, Mark).isEmpty() ? 0 : 1);
+                const int lines = row == last ? 14 : 15; // under the last row's frame
+                EXPECT_EQ(marked.copy(cell.Left + 4, cell.Top + 2, 15, lines).convertToFormat(QImage::Format_RGB32),
+                          mark.copy(0, 0, 15, lines).convertToFormat(QImage::Format_RGB32))
+                    << "row " << row;
+            }
+        }
+        form->DispDownBtnClick();
+    }
+}
