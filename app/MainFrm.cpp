@@ -996,6 +996,23 @@ void TMainForm::FillStockRow(int row, const StockRecord& record, const SalesReco
     put(KindGrossProfit, soldInPeriod ? FormatAmount(sale->GrossProfit) : QString());
 }
 
+namespace {
+
+// The sum of a column's items, shown in the totals row. Summed in 64 bits:
+// the totals of a long list pass the 32-bit range.
+int64_t ColumnTotal(XnsGrid& grid, int col)
+{
+    int64_t sum = 0;
+    for (int row = 2; row < grid.RowCount(); ++row) {
+        int64_t value = 0;
+        if (CellNumber(grid.GetCellStr(row, col), value))
+            sum += value;
+    }
+    return sum;
+}
+
+} // namespace
+
 void TMainForm::StockGridCellAttr(QObject*, int ARow, int ACol, TColor& BackColor, int& FontNumber, StrPosX& PosX,
                                   StrPosY& PosY, VARIANT_BOOL&, int&, int&, int&, int&, VARIANT_BOOL& ImgView,
                                   int& ImgID)
@@ -1021,8 +1038,14 @@ void TMainForm::StockGridCellAttr(QObject*, int ARow, int ACol, TColor& BackColo
     PosX = ColumnType(ACol) == TypeNumber ? spRight : spLeft;
     const int kind = ColumnKind(ACol);
     if (kind == KindGrossProfit && ARow >= 1) {
+        // The totals cell's look is asked before its text is summed, while its
+        // stored text still holds the previous paint's sum: sum it here too.
         int64_t value = 0;
-        if (CellNumber(grid->GetCellStr(ARow, ACol), value) && value < 0)
+        if (ARow == 1)
+            value = ColumnTotal(*grid, ACol);
+        else if (!CellNumber(grid->GetCellStr(ARow, ACol), value))
+            value = 0;
+        if (value < 0)
             FontNumber = 1;
     } else if (kind == KindStocktaking && ARow >= 2) {
         PosX = spCenter;
@@ -1049,16 +1072,8 @@ void TMainForm::StockGridDispCellStr(QObject*, int ARow, int ACol, QString& Disp
     default:
         return;
     }
-    XnsGrid* grid = m_ui->StockGrid;
-    // Summed in 64 bits: the totals of a long list pass the 32-bit range.
-    int64_t sum = 0;
-    for (int row = 2; row < grid->RowCount(); ++row) {
-        int64_t value = 0;
-        if (CellNumber(grid->GetCellStr(row, ACol), value))
-            sum += value;
-    }
-    DispStr = GroupedAmount(sum);
-    grid->SetCellStr(1, ACol, DispStr);
+    DispStr = GroupedAmount(ColumnTotal(*m_ui->StockGrid, ACol));
+    m_ui->StockGrid->SetCellStr(1, ACol, DispStr);
 }
 
 void TMainForm::StockGridSort(QObject*, int Row1, int Row2, int& iSort)

@@ -34,6 +34,21 @@ bool isBlankLine(const QString& line)
     return std::all_of(line.begin(), line.end(), [](QChar c) { return c.unicode() <= 32; });
 }
 
+// An image stands at the text rectangle's top-left corner, or right of or
+// below it when it is smaller. One larger than the room from that corner to
+// the cell's right and bottom edges would spill over the neighbour cells, so
+// it is scaled down to the room, keeping its aspect; one that fits is drawn
+// as it is.
+QImage imageFittingCell(const QImage& image, const TRect& cell, const TRect& textRect)
+{
+    const QSize room(cell.Right - textRect.Left, cell.Bottom - textRect.Top);
+    if (image.width() <= room.width() && image.height() <= room.height())
+        return image;
+    if (room.isEmpty())
+        return QImage();
+    return image.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
 // Restores the canvas font to the grid's Font and draws the cell frame when
 // the drawing of a cell ends, also when a step throws.
 class CellDrawEnd {
@@ -168,13 +183,12 @@ void XnsGrid::DefaultDrawCell(int ACol, int ARow, TRect ARect, TGridDrawState AS
     canvas.setFont(font.Font);
     canvas.fontColor = font.Color;
 
-    const BitmapImgCL* image = attr.ImgView ? FindImage(attr.ImgID) : nullptr;
+    const BitmapImgCL* cached = attr.ImgView ? FindImage(attr.ImgID) : nullptr;
+    const QImage image = cached ? imageFittingCell(*cached->Bitmap, rect, textRect) : QImage();
     int contentWidth = 0, contentHeight = 0;
     if (attr.ImgView) {
-        if (image) {
-            contentWidth = image->Bitmap->width();
-            contentHeight = image->Bitmap->height();
-        }
+        contentWidth = image.width();
+        contentHeight = image.height();
     } else {
         contentWidth = canvas.TextWidth(text);
         // An amount that fitted the column with the face the list was laid
@@ -201,8 +215,8 @@ void XnsGrid::DefaultDrawCell(int ACol, int ARow, TRect ARect, TGridDrawState AS
     // the marker triangle stays visible under a cell's text.
     canvas.brush.Style = bsClear;
     if (attr.ImgView) {
-        if (image)
-            canvas.Draw(textRect.Left + dx, textRect.Top + dy, *image->Bitmap);
+        if (!image.isNull())
+            canvas.Draw(textRect.Left + dx, textRect.Top + dy, image);
     } else if (isWrapKind(attr.PosX) && (contentWidth > availWidth || text.contains(QChar(u'\n')))) {
         if (!text.contains(QChar(u'\n'))) {
             WrapLine(FWrapLines, text, availWidth);

@@ -159,9 +159,9 @@ TEST_F(StockListTest, TotalsRowSumsTheListedItems)
                           Case{{"2,000,000,000", "2,000,000,000", ""}, "4,000,000,000", false}}) {
         for (int i = 0; i < 3; ++i)
             grid()->SetCellStr(2 + i, Profit, c.profits[i]);
+        EXPECT_EQ(look(1, Profit).font, c.red ? 1 : 0); // asked before the text, as a paint does
         EXPECT_EQ(shown(1, Profit), c.total);
-        EXPECT_EQ(grid()->GetCellStr(1, Profit), c.total); // stored for the next paint's colour
-        EXPECT_EQ(look(1, Profit).font, c.red ? 1 : 0);
+        EXPECT_EQ(grid()->GetCellStr(1, Profit), c.total);
     }
     for (int i = 0; i < 3; ++i)
         grid()->SetCellStr(2 + i, Count, QStringLiteral("1"));
@@ -329,4 +329,147 @@ TEST_F(StockListTest, LargeAmountsAndTotalsShowEveryDigit)
             ++probed;
         }
     EXPECT_EQ(probed, 14);
+}
+
+namespace {
+
+// How the text in a cell is inked: red (the red font) or dark (the normal one).
+struct TextInk {
+    int red = 0;
+    int dark = 0;
+};
+
+TextInk textInk(const QImage& image, const TRect& cell)
+{
+    TextInk ink;
+    for (int y = cell.Top + 2; y < cell.Bottom - 2; ++y)
+        for (int x = cell.Left + 4; x < cell.Right - 2; ++x) {
+            const QColor p = image.pixelColor(x, y);
+            if (p.red() > 160 && p.green() < 110 && p.blue() < 110)
+                ++ink.red;
+            else if (p.red() < 110 && p.green() < 110 && p.blue() < 110)
+                ++ink.dark;
+        }
+    return ink;
+}
+
+} // namespace
+
+// The gross profit total takes its colour from the sum it shows, in the very
+// paint that shows it: quick searches one after the other never leave the
+// previous list's colour behind.
+TEST_F(StockListTest, GrossProfitTotalIsRedExactlyWhenTheShownSumIsNegative)
+{
+    AddStock(stock(QStringLiteral("G-0001"), QStringLiteral("損失品"), QStringLiteral("2024/01/10")));
+    AddSales(sale(QStringLiteral("G-0001"), QStringLiteral("2024/03/15"), 500, -500));
+    AddStock(stock(QStringLiteral("G-0002"), QStringLiteral("利益品"), QStringLiteral("2024/01/10")));
+    AddSales(sale(QStringLiteral("G-0002"), QStringLiteral("2024/03/15"), 1800, 800));
+    storeData();
+    struct Search {
+        const char16_t* text;
+        const char* total;
+        bool red;
+    };
+    const Search loss{u"損失品", "-500", true};
+    const Search profit{u"利益品", "800", false};
+    for (const auto& order : {std::array{loss, profit}, std::array{profit, loss}}) {
+        start();
+        auto* search = part<TBaseEdit>("QuickSrchEdit");
+        for (const Search& s : order) {
+            SCOPED_TRACE(s.total);
+            search->setFocus();
+            search->SetText(QString::fromUtf16(s.text));
+            QTest::keyClick(search, Qt::Key_Return);
+            ASSERT_EQ(grid()->RowCount(), 3);
+            const QImage image = grid()->viewport()->grab().toImage();
+            EXPECT_EQ(grid()->GetCellStr(1, Profit), QString::fromLatin1(s.total));
+            const TextInk ink = textInk(image, grid()->CellRect(Profit, 1));
+            if (s.red) {
+                EXPECT_GT(ink.red, 5);
+                EXPECT_EQ(ink.dark, 0);
+            } else {
+                EXPECT_GT(ink.dark, 5);
+                EXPECT_EQ(ink.red, 0);
+            }
+        }
+        form.reset();
+        resetStores();
+        MainForm = nullptr;
+        StartupDone = false;
+    }
+}
+
+// The stocktaking marks stay inside their rows at every font size that
+// 小さく表示 reaches: scaled down, still square, where a row is lower than
+// the 15 x 15 mark; drawn as they are at the normal size.
+TEST_F(StockListTest, StocktakingMarksStayInsideTheirRows)
+{
+    for (int i = 1; i <= 4; ++i) {
+        StockRecord r = stock(QStringLiteral("H-000%1").arg(i), QStringLiteral("品%1").arg(i), QStringLiteral("2024/01/10"));
+        if (i % 2 == 0)
+            r.Stocktaking = 1;
+        AddStock(r);
+    }
+    storeData();
+    start();
+    grid()->SetRow(3);
+    ASSERT_EQ(form->GridFontSize(), 9);
+    const auto withMarks = grid()->OnCellAttr;
+    const auto withTexts = grid()->OnDispCellStr;
+    // The grid painted with the marks and, for comparison, without them.
+    const auto paintBoth = [&](QImage& marked, QImage& bare) {
+        marked = grid()->viewport()->grab().toImage();
+        grid()->OnCellAttr = [&](QObject* s, int r, int c, TColor& back, int& font, StrPosX& px, StrPosY& py,
+                                 VARIANT_BOOL& merge, int& l, int& rt, int& t, int& b, VARIANT_BOOL& img, int& id) {
+            withMarks(s, r, c, back, font, px, py, merge, l, rt, t, b, img, id);
+            if (c == Mark)
+                img = VARIANT_FALSE;
+        };
+        grid()->OnDispCellStr = [&](QObject* s, int r, int c, QString& text) {
+            withTexts(s, r, c, text);
+            if (c == Mark)
+                text.clear();
+        };
+        bare = grid()->viewport()->grab().toImage();
+        grid()->OnCellAttr = withMarks;
+        grid()->OnDispCellStr = withTexts;
+    };
+
+    for (int size = 9; size >= 5; --size) {
+        SCOPED_TRACE(size);
+        ASSERT_EQ(form->GridFontSize(), size);
+        QImage marked, bare;
+        paintBoth(marked, bare);
+        const int last = grid()->RowCount() - 1;
+        const int rowHeight = grid()->CellRect(Mark, 2).height();
+        for (int row = 2; row <= last; ++row) {
+            const TRect cell = grid()->CellRect(Mark, row);
+            // Between the frame lines: the cell's own at its top and left, the
+            // neighbours' at its right and bottom (the last row's one inside).
+            const QRect inside(cell.Left + 1, cell.Top + 1, cell.width() - 1,
+                               cell.height() - (row == last ? 2 : 1));
+            QRect ink;
+            for (int y = cell.Top - 20; y < cell.Bottom + 20; ++y)
+                for (int x = cell.Left - 20; x < cell.Right + 20; ++x)
+                    if (marked.valid(x, y) && marked.pixel(x, y) != bare.pixel(x, y) &&
+                        (y >= cell.Top || row == 2) && (y < cell.Bottom || row == last))
+                        ink |= QRect(x, y, 1, 1);
+            EXPECT_TRUE(inside.contains(ink)) << "row " << row;
+            // The last row's frame, drawn over the mark, may take its bottom line.
+            EXPECT_LE(ink.height(), ink.width()) << "row " << row;
+            EXPECT_GE(ink.height(), ink.width() - (row == last ? 1 : 0)) << "row " << row;
+            EXPECT_GE(ink.height(), std::min(15, rowHeight) - 5) << "row " << row;
+        }
+        if (size == 9) {
+            for (int row = 2; row <= last; ++row) {
+                const TRect cell = grid()->CellRect(Mark, row);
+                const QImage mark = TMainForm::StocktakingImage(grid()->GetCellStr(row, Mark).isEmpty() ? 0 : 1);
+                const int lines = row == last ? 14 : 15; // under the last row's frame
+                EXPECT_EQ(marked.copy(cell.Left + 4, cell.Top + 2, 15, lines).convertToFormat(QImage::Format_RGB32),
+                          mark.copy(0, 0, 15, lines).convertToFormat(QImage::Format_RGB32))
+                    << "row " << row;
+            }
+        }
+        form->DispDownBtnClick();
+    }
 }

@@ -28,6 +28,11 @@ bool isDark(QRgb p)
     return qRed(p) < 128 && qGreen(p) < 128 && qBlue(p) < 128;
 }
 
+std::string rectText(const QRect& r)
+{
+    return QStringLiteral("%1x%2 at (%3, %4)").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y()).toStdString();
+}
+
 struct DrawGrid : ::testing::Test {
     XnsGrid grid;
     DrawGrid()
@@ -154,6 +159,46 @@ TEST_F(DrawGrid, ImagesShowOnlyForExactlyMinusOneAndOnlyWhenCached)
     img = paint();
     EXPECT_FALSE(anyColour(img, cell, qRgb(0, 255, 0)));
     EXPECT_EQ(firstDark(img, cell).x(), -1);
+}
+
+// The room of an image in a 50 x 20 cell runs from the text rectangle's
+// corner (4, 2) to the cell's right and bottom edges: 46 x 18.
+TEST_F(DrawGrid, ImagesLargerThanTheirCellAreScaledDownKeepingTheirAspect)
+{
+    struct Case {
+        QSize image;
+        int row;
+        QSize drawn;
+    };
+    const Case cases[] = {
+        {{46, 18}, 2, {46, 18}},  // fits exactly: its own size
+        {{40, 40}, 2, {18, 18}},
+        {{92, 9}, 2, {46, 4}},
+        {{30, 60}, 5, {9, 18}},   // the last row
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.image.width() << "x" << c.image.height());
+        QImage green(c.image, QImage::Format_RGB32);
+        green.fill(QColor(0, 255, 0));
+        const int id = grid.AddImage(green);
+        grid.OnCellAttr = [&](QObject*, int row, int col, TColor&, int&, StrPosX&, StrPosY&, VARIANT_BOOL&, int&,
+                              int&, int&, int&, VARIANT_BOOL& imgView, int& imgId) {
+            if (row == c.row && col == 2) {
+                imgView = VARIANT_TRUE;
+                imgId = id;
+            }
+        };
+        const QImage img = paint();
+        QRect inked;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (img.pixel(x, y) == qRgb(0, 255, 0))
+                    inked |= QRect(x, y, 1, 1);
+        const int top = 20 * c.row;
+        // The last row's frame is drawn one pixel inside, over the image.
+        const int frameCut = c.row == 5 ? 1 : 0;
+        EXPECT_EQ(rectText(inked), rectText(QRect(QPoint(104, top + 2), c.drawn).adjusted(0, 0, 0, -frameCut)));
+    }
 }
 
 TEST_F(DrawGrid, ImageFreeRemovesTheImageWhenTheHandlerSaysSo)
