@@ -64,11 +64,12 @@ TImageForm::TImageForm(QWidget* parent) : StyledForm(parent)
 
     auto* layout = new QVBoxLayout(clientArea());
     layout->setContentsMargins(0, 0, 0, 0);
-    // The picture keeps its own size in the view, which scrolls what does not fit.
+    // The picture never gets smaller than its own size: the view scrolls what
+    // does not fit. A window made larger than the picture stretches it.
     m_view = new QScrollArea(clientArea());
     m_view->setObjectName(QStringLiteral("ImageView"));
     m_view->setFrameShape(QFrame::NoFrame);
-    m_view->setWidgetResizable(false);
+    m_view->setWidgetResizable(true);
     // Keys stay with the form, as without the view (Esc closes it).
     m_view->setFocusPolicy(Qt::NoFocus);
     Image = new TImage;
@@ -99,6 +100,7 @@ void TImageForm::FormShow(QObject*)
 {
     LoadFormPosition(this, false);
     const QSize picture = Image->Picture().size();
+    Image->setMinimumSize(picture);
     Image->resize(picture);
     const QSize frame(2 * BorderWidth, 2 * BorderWidth + titleBar()->Height());
     const QRect area = freeAreaOfScreenFor(QRect(geometry().topLeft(), picture + frame));

@@ -168,4 +168,26 @@ TEST_F(PhotoViewerTest, ASmallPictureAfterALargeOneGivesTheWindowOfItsSize)
     EXPECT_EQ(view->verticalScrollBar()->maximum(), 0);
 }
 
+// A window the user makes larger than its picture shows the picture stretched
+// over the whole view, without scroll bars.
+TEST_F(PhotoViewerTest, AWindowMadeLargerThanThePictureStretchesIt)
+{
+    QImage picture(QSize(200, 100), QImage::Format_RGB32);
+    picture.fill(Qt::darkMagenta);
+    viewer.Image->SetPicture(picture);
+    storePlace(QRect(40, 30, 1, 1));
+    runner->expect(QStringLiteral("ImageForm"), [&](StyledForm& f) {
+        auto* view = f.findChild<QScrollArea*>();
+        ASSERT_NE(view, nullptr);
+        f.resize(f.size() + QSize(150, 90));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return viewer.Image->size() == QSize(350, 190); }, 20000))
+            << viewer.Image->width() << "x" << viewer.Image->height();
+        EXPECT_EQ(view->viewport()->size(), QSize(350, 190));
+        EXPECT_FALSE(view->horizontalScrollBar()->isVisibleTo(&f));
+        EXPECT_FALSE(view->verticalScrollBar()->isVisibleTo(&f));
+        f.setModalResult(mrCancel);
+    });
+    viewer.showModal();
+}
+
 } // namespace
