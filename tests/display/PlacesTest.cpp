@@ -33,7 +33,12 @@ std::string describe(QRect r)
 
 std::string describe(QPoint p)
 {
-    return describe(QRect(p, QSize()));
+    return QStringLiteral("%1%2%3%4")
+        .arg(p.x() < 0 ? "" : "+")
+        .arg(p.x())
+        .arg(p.y() < 0 ? "" : "+")
+        .arg(p.y())
+        .toStdString();
 }
 
 void storePlace(const QString& section, QRect r)
@@ -49,6 +54,18 @@ QPoint storedPlace(const QString& section)
 {
     MRVRegIni ini;
     return {ini.ReadInteger(section, QStringLiteral("WINLEFT"), -999), ini.ReadInteger(section, QStringLiteral("WINTOP"), 0)};
+}
+
+// The window's place as the window system has it; none while it is not shown.
+std::optional<QPoint> windowAt(const QWidget* window)
+{
+    const std::optional<QRect> r = windowSystemGeometry(window);
+    return r ? std::optional<QPoint>(r->topLeft()) : std::nullopt;
+}
+
+std::string describe(std::optional<QPoint> p)
+{
+    return p ? describe(*p) : std::string("nowhere (not shown)");
 }
 
 void closePopup()
@@ -104,30 +121,38 @@ void expectPopupsAtTheirAnchors(TMainForm& form)
 }
 
 // Drags the window's title bar by the offset, as a user does. The window
-// manager takes the drag over a moment after the press and follows the pointer
-// from where it then is: the pointer is jiggled by a pixel until the window
-// follows, then moved by the offset.
+// manager takes the drag over a moment after the press; from then on it keeps
+// the window at its start plus the pointer's way from where the pointer was
+// when the program handed the drag over. Until the window leaves its start,
+// the pointer goes in turn a pixel right of and a pixel below the press point,
+// never back onto it (where a window that follows stands at its start again);
+// then it goes to the press point plus the offset.
 void dragTitleBar(StyledForm& form, QPoint by)
 {
     const std::optional<QRect> bar = screenRect(form.titleBar());
     ASSERT_TRUE(bar);
     const QPoint from = bar->topLeft() + QPoint(60, bar->height() / 2);
-    const QPoint start = windowSystemGeometry(&form)->topLeft();
-    auto windowAt = [&] { return windowSystemGeometry(&form).value_or(QRect()).topLeft(); };
+    const std::optional<QPoint> start = windowAt(&form);
+    ASSERT_TRUE(start);
     pointerTo(from);
     press();
+    const QPoint jiggle[] = {QPoint(1, 0), QPoint(0, 1)};
+    int step = 0;
     const bool taken = waitUntil([&] {
-        pointerTo(from + QPoint(1, 1));
-        pointerTo(from);
-        return windowAt() != start;
+        pointerTo(from + jiggle[step++ % 2]);
+        const std::optional<QPoint> at = windowAt(&form);
+        return at && *at != *start;
     });
+    // The hand-over may have come while the pointer stood on a jiggled point:
+    // the window then ends a pixel short of the offset.
     const bool followed = taken && waitUntil([&] {
         pointerTo(from + by);
-        return near(windowAt(), start + by, 1);
+        return near(windowAt(&form).value_or(QPoint()), *start + by, 1);
     });
     release();
-    EXPECT_TRUE(followed) << "window at " << describe(windowAt()) << " after a drag by " << describe(by) << " from "
-                          << describe(start);
+    EXPECT_TRUE(taken) << "the window stayed at " << describe(*start) << " while the pointer moved on its title bar";
+    EXPECT_TRUE(followed) << "window at " << describe(windowAt(&form)) << " after a drag by " << describe(by)
+                          << " from " << describe(*start);
     EXPECT_TRUE(waitForPlace(&form)) << placeReport(&form);
 }
 
