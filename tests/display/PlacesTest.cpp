@@ -68,11 +68,18 @@ std::string describe(std::optional<QPoint> p)
     return p ? describe(*p) : std::string("nowhere (not shown)");
 }
 
+// Waits until the window system has the window at the place.
+void expectWindowAt(const QWidget* window, QPoint place, const std::string& context = {})
+{
+    EXPECT_TRUE(waitUntil([&] { return windowAt(window) == place; }))
+        << context << "window at " << describe(windowAt(window)) << ", expected at " << describe(place);
+}
+
 void closePopup()
 {
     if (QWidget* p = openPopup())
         p->close();
-    waitUntil([] { return openPopup() == nullptr; });
+    EXPECT_TRUE(waitUntil([] { return openPopup() == nullptr; })) << "the pop-up did not close";
 }
 
 // Clicking the ファイル item of the menu bar opens its menu right under the item.
@@ -91,8 +98,8 @@ void expectFileMenuUnderItsItem(TMainForm& form)
     click(barOnScreen->topLeft() + item.center());
     ASSERT_TRUE(waitUntil([&] { return openPopup() == file->menu() && windowSystemGeometry(file->menu()); }));
     const QPoint anchor = barOnScreen->topLeft() + QPoint(item.left(), item.bottom() + 1);
-    const QRect menu = *windowSystemGeometry(file->menu());
-    EXPECT_TRUE(near(menu.topLeft(), anchor)) << "menu at " << describe(menu) << ", item's foot at " << describe(anchor);
+    EXPECT_TRUE(waitUntil([&] { return near(windowAt(file->menu()).value_or(QPoint()), anchor); }))
+        << "menu at " << describe(windowAt(file->menu())) << ", item's foot at " << describe(anchor);
     closePopup();
 }
 
@@ -105,11 +112,15 @@ void expectListAtItsBox(TComboBox2* box)
     ASSERT_TRUE(boxOnScreen);
     click(boxOnScreen->center());
     ASSERT_TRUE(waitUntil([] { return openPopup() && windowSystemGeometry(openPopup()); }));
-    const QRect list = *windowSystemGeometry(openPopup());
-    const bool under = near(list.topLeft(), boxOnScreen->bottomLeft() + QPoint(0, 1));
-    const bool over = near(list.bottomLeft(), boxOnScreen->topLeft() - QPoint(0, 1));
-    EXPECT_TRUE(under || over) << box->objectName().toStdString() << " list at " << describe(list) << ", box at "
-                               << describe(*boxOnScreen);
+    QRect list;
+    const bool atBox = waitUntil([&] {
+        list = windowSystemGeometry(openPopup()).value_or(QRect());
+        const bool under = near(list.topLeft(), boxOnScreen->bottomLeft() + QPoint(0, 1));
+        const bool over = near(list.bottomLeft(), boxOnScreen->topLeft() - QPoint(0, 1));
+        return under || over;
+    });
+    EXPECT_TRUE(atBox) << box->objectName().toStdString() << " list at " << describe(list) << ", box at "
+                       << describe(*boxOnScreen);
     closePopup();
 }
 
@@ -178,7 +189,7 @@ TEST_P(FirstStartOnDisplay, PopupsOpenAtTheirAnchorsOnFirstStartAndAfterARestore
     storePlace(QStringLiteral("MAINFORM"), QRect(place.topLeft() + QPoint(-70, 45), place.size()));
     TMainForm* again = start();
     ASSERT_TRUE(waitForPlace(again)) << placeReport(again);
-    EXPECT_EQ(windowSystemGeometry(again)->topLeft(), place.topLeft() + QPoint(-70, 45));
+    expectWindowAt(again, place.topLeft() + QPoint(-70, 45));
     expectPopupsAtTheirAnchors(*again);
 }
 
@@ -195,7 +206,7 @@ TEST_F(RecordDialogOnDisplay, RestoredPlaceDragAndStoredPlaceAreTheWindowSystems
     QPoint afterDrag;
     runner->expect(QStringLiteral("WarehousingForm"), [&](StyledForm& f) {
         ASSERT_TRUE(waitForPlace(&f)) << placeReport(&f);
-        EXPECT_EQ(windowSystemGeometry(&f)->topLeft(), stored);
+        expectWindowAt(&f, stored);
         dragTitleBar(f, QPoint(63, 41));
         afterDrag = windowSystemGeometry(&f)->topLeft();
         form->CancelBtn->click();
@@ -215,7 +226,7 @@ TEST_F(RecordDialogOnDisplay, AReusedDialogOpensAndIsStoredAtItsTruePlace)
     for (int round = 0; round < 3; ++round) {
         runner->expect(QStringLiteral("WarehousingForm"), [&](StyledForm& f) {
             ASSERT_TRUE(waitForPlace(&f)) << placeReport(&f);
-            EXPECT_EQ(windowSystemGeometry(&f)->topLeft(), stored) << "round " << round;
+            expectWindowAt(&f, stored, "round " + std::to_string(round) + ": ");
             form->CancelBtn->click();
         });
         std::vector<StockRecord> added;
@@ -238,8 +249,8 @@ TEST_F(RecordDialogOnDisplay, PhotoMenuOpensAtThePointer)
         click(at, 3);
         ASSERT_TRUE(waitUntil([&] { return openPopup() == form->PhotoPopupMenu; }));
         ASSERT_TRUE(waitUntil([&] { return windowSystemGeometry(form->PhotoPopupMenu).has_value(); }));
-        const QRect menu = *windowSystemGeometry(form->PhotoPopupMenu);
-        EXPECT_TRUE(near(menu.topLeft(), at)) << "menu at " << describe(menu) << ", pointer at " << describe(at);
+        EXPECT_TRUE(waitUntil([&] { return near(windowAt(form->PhotoPopupMenu).value_or(QPoint()), at); }))
+            << "menu at " << describe(windowAt(form->PhotoPopupMenu)) << ", pointer at " << describe(at);
         closePopup();
         form->CancelBtn->click();
     });
