@@ -45,10 +45,12 @@ TEST_F(CandidateListOnDisplay, TakesHoverClickWheelAndItsMenuInsideTheModalDialo
         SrchListBox* box = XnsSrchItemEdit::GetListBox();
 
         // Under the edit.
-        const QRect list = *windowSystemGeometry(XnsSrchItemEdit::GetListForm());
         const QRect editOnScreen = *screenRect(edit);
-        EXPECT_TRUE(near(list.topLeft(), editOnScreen.bottomLeft() + QPoint(-2, 1)))
-            << "list at " << list.x() << "," << list.y() << ", edit's foot at " << editOnScreen.left() << ","
+        QRect list;
+        EXPECT_TRUE(waitUntil([&] {
+            list = windowSystemGeometry(XnsSrchItemEdit::GetListForm()).value_or(QRect());
+            return near(list.topLeft(), editOnScreen.bottomLeft() + QPoint(-2, 1));
+        })) << "list at " << list.x() << "," << list.y() << ", edit's foot at " << editOnScreen.left() << ","
             << editOnScreen.bottom() + 1;
 
         // Hover follows the pointer; the wheel scrolls.
@@ -61,8 +63,9 @@ TEST_F(CandidateListOnDisplay, TakesHoverClickWheelAndItsMenuInsideTheModalDialo
         pointerTo(rowOnScreen(box->TopIndex() + 1).center());
         const QString expected = box->RowText(box->TopIndex() + 1);
         click(rowOnScreen(box->TopIndex() + 1).center());
-        EXPECT_TRUE(waitUntil([&] { return !XnsSrchItemEdit::GetListShowing(); }));
-        EXPECT_EQ(edit->Text(), expected);
+        EXPECT_TRUE(waitUntil([&] { return !XnsSrchItemEdit::GetListShowing() && edit->Text() == expected; }))
+            << "list " << (XnsSrchItemEdit::GetListShowing() ? "still shown" : "closed") << ", edit holds \""
+            << edit->Text().toStdString() << "\", expected \"" << expected.toStdString() << "\"";
 
         // The right button opens the list's menu; 削除 deletes the entry.
         ASSERT_TRUE(openList(edit));

@@ -36,8 +36,9 @@ void fakeInput(uint8_t type, uint8_t detail, QPoint at = {})
         return;
     xcb_test_fake_input(c, type, detail, XCB_CURRENT_TIME, rootWindow(c), int16_t(at.x()), int16_t(at.y()), 0);
     xcb_flush(c);
-    // Let the server and Qt see it before the next step.
-    xcb_discard_reply(c, xcb_get_input_focus(c).sequence);
+    // A round trip: once the reply is in, the server has handled the input and
+    // sent the events it caused, which Qt then takes in.
+    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     QCoreApplication::processEvents();
 }
 

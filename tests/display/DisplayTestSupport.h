@@ -17,8 +17,10 @@ class QWidget;
 
 namespace display {
 
-// Runs the event loop until the condition holds; false after timeoutMs.
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
+// Runs the event loop until the condition holds; false after timeoutMs. The
+// limits are for a machine whose every core is busy: what takes milliseconds
+// on an idle one may then take seconds.
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 20000);
 
 // The widget's rectangle on the screen as the window system has it: its
 // window's true geometry plus the widget's place inside the window. None while
@@ -27,7 +29,7 @@ std::optional<QRect> screenRect(const QWidget* w);
 
 // Waits until the window is shown, exposed and Qt agrees with the window
 // system about its place.
-bool waitForPlace(QWidget* window, int timeoutMs = 10000);
+bool waitForPlace(QWidget* window, int timeoutMs = 30000);
 // Where Qt and the window system have the window, for failure messages.
 std::string placeReport(const QWidget* window);
 

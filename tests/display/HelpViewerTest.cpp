@@ -16,6 +16,7 @@ using namespace display;
 namespace {
 
 constexpr uint32_t KeyF1 = 0xFFBE;
+constexpr int ProgramStartLimitMs = 60000;
 
 const QString HelpTitle = QStringLiteral("Mirevo Freeware Edition ヘルプ");
 
@@ -52,13 +53,17 @@ TEST_F(HelpOnDisplay, F1OpensTheHelpInAViewerWindow)
     ASSERT_TRUE(waitUntil([form] { return form->isActiveWindow(); }));
 
     keyClick(KeyF1);
-    ASSERT_TRUE(waitUntil([] { return helpViewer().has_value(); }, 30000)) << "no window shows the help";
+    // The opener and the viewer are programs of their own that start from
+    // nothing: on a busy machine that takes its time.
+    std::optional<ManagedWindow> viewer;
+    ASSERT_TRUE(waitUntil([&] { return (viewer = helpViewer()).has_value(); }, ProgramStartLimitMs))
+        << "no window shows the help";
 
     // The viewer was started by this test: end it by its process id.
-    const ManagedWindow viewer = *helpViewer();
-    ASSERT_NE(viewer.pid, 0u);
-    kill(pid_t(viewer.pid), SIGTERM);
-    EXPECT_TRUE(waitUntil([&] { return !helpViewer() && !processRunning(viewer.pid); }, 10000));
+    ASSERT_NE(viewer->pid, 0u) << "the help window names no process";
+    kill(pid_t(viewer->pid), SIGTERM);
+    EXPECT_TRUE(waitUntil([&] { return !helpViewer() && !processRunning(viewer->pid); }, 30000))
+        << "the help viewer still runs";
 }
 
 } // namespace

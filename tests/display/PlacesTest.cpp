@@ -33,7 +33,12 @@ std::string describe(QRect r)
 
 std::string describe(QPoint p)
 {
-    return describe(QRect(p, QSize()));
+    return QStringLiteral("%1%2%3%4")
+        .arg(p.x() < 0 ? "" : "+")
+        .arg(p.x())
+        .arg(p.y() < 0 ? "" : "+")
+        .arg(p.y())
+        .toStdString();
 }
 
 void storePlace(const QString& section, QRect r)
@@ -51,11 +56,30 @@ QPoint storedPlace(const QString& section)
     return {ini.ReadInteger(section, QStringLiteral("WINLEFT"), -999), ini.ReadInteger(section, QStringLiteral("WINTOP"), 0)};
 }
 
+// The window's place as the window system has it; none while it is not shown.
+std::optional<QPoint> windowAt(const QWidget* window)
+{
+    const std::optional<QRect> r = windowSystemGeometry(window);
+    return r ? std::optional<QPoint>(r->topLeft()) : std::nullopt;
+}
+
+std::string describe(std::optional<QPoint> p)
+{
+    return p ? describe(*p) : std::string("nowhere (not shown)");
+}
+
+// Waits until the window system has the window at the place.
+void expectWindowAt(const QWidget* window, QPoint place, const std::string& context = {})
+{
+    EXPECT_TRUE(waitUntil([&] { return windowAt(window) == place; }))
+        << context << "window at " << describe(windowAt(window)) << ", expected at " << describe(place);
+}
+
 void closePopup()
 {
     if (QWidget* p = openPopup())
         p->close();
-    waitUntil([] { return openPopup() == nullptr; });
+    EXPECT_TRUE(waitUntil([] { return openPopup() == nullptr; })) << "the pop-up did not close";
 }
 
 // Clicking the ファイル item of the menu bar opens its menu right under the item.
@@ -74,8 +98,8 @@ void expectFileMenuUnderItsItem(TMainForm& form)
     click(barOnScreen->topLeft() + item.center());
     ASSERT_TRUE(waitUntil([&] { return openPopup() == file->menu() && windowSystemGeometry(file->menu()); }));
     const QPoint anchor = barOnScreen->topLeft() + QPoint(item.left(), item.bottom() + 1);
-    const QRect menu = *windowSystemGeometry(file->menu());
-    EXPECT_TRUE(near(menu.topLeft(), anchor)) << "menu at " << describe(menu) << ", item's foot at " << describe(anchor);
+    EXPECT_TRUE(waitUntil([&] { return near(windowAt(file->menu()).value_or(QPoint()), anchor); }))
+        << "menu at " << describe(windowAt(file->menu())) << ", item's foot at " << describe(anchor);
     closePopup();
 }
 
@@ -88,11 +112,15 @@ void expectListAtItsBox(TComboBox2* box)
     ASSERT_TRUE(boxOnScreen);
     click(boxOnScreen->center());
     ASSERT_TRUE(waitUntil([] { return openPopup() && windowSystemGeometry(openPopup()); }));
-    const QRect list = *windowSystemGeometry(openPopup());
-    const bool under = near(list.topLeft(), boxOnScreen->bottomLeft() + QPoint(0, 1));
-    const bool over = near(list.bottomLeft(), boxOnScreen->topLeft() - QPoint(0, 1));
-    EXPECT_TRUE(under || over) << box->objectName().toStdString() << " list at " << describe(list) << ", box at "
-                               << describe(*boxOnScreen);
+    QRect list;
+    const bool atBox = waitUntil([&] {
+        list = windowSystemGeometry(openPopup()).value_or(QRect());
+        const bool under = near(list.topLeft(), boxOnScreen->bottomLeft() + QPoint(0, 1));
+        const bool over = near(list.bottomLeft(), boxOnScreen->topLeft() - QPoint(0, 1));
+        return under || over;
+    });
+    EXPECT_TRUE(atBox) << box->objectName().toStdString() << " list at " << describe(list) << ", box at "
+                       << describe(*boxOnScreen);
     closePopup();
 }
 
@@ -104,30 +132,38 @@ void expectPopupsAtTheirAnchors(TMainForm& form)
 }
 
 // Drags the window's title bar by the offset, as a user does. The window
-// manager takes the drag over a moment after the press and follows the pointer
-// from where it then is: the pointer is jiggled by a pixel until the window
-// follows, then moved by the offset.
+// manager takes the drag over a moment after the press; from then on it keeps
+// the window at its start plus the pointer's way from where the pointer was
+// when the program handed the drag over. Until the window leaves its start,
+// the pointer goes in turn a pixel right of and a pixel below the press point,
+// never back onto it (where a window that follows stands at its start again);
+// then it goes to the press point plus the offset.
 void dragTitleBar(StyledForm& form, QPoint by)
 {
     const std::optional<QRect> bar = screenRect(form.titleBar());
     ASSERT_TRUE(bar);
     const QPoint from = bar->topLeft() + QPoint(60, bar->height() / 2);
-    const QPoint start = windowSystemGeometry(&form)->topLeft();
-    auto windowAt = [&] { return windowSystemGeometry(&form).value_or(QRect()).topLeft(); };
+    const std::optional<QPoint> start = windowAt(&form);
+    ASSERT_TRUE(start);
     pointerTo(from);
     press();
+    const QPoint jiggle[] = {QPoint(1, 0), QPoint(0, 1)};
+    int step = 0;
     const bool taken = waitUntil([&] {
-        pointerTo(from + QPoint(1, 1));
-        pointerTo(from);
-        return windowAt() != start;
+        pointerTo(from + jiggle[step++ % 2]);
+        const std::optional<QPoint> at = windowAt(&form);
+        return at && *at != *start;
     });
+    // The hand-over may have come while the pointer stood on a jiggled point:
+    // the window then ends a pixel short of the offset.
     const bool followed = taken && waitUntil([&] {
         pointerTo(from + by);
-        return near(windowAt(), start + by, 1);
+        return near(windowAt(&form).value_or(QPoint()), *start + by, 1);
     });
     release();
-    EXPECT_TRUE(followed) << "window at " << describe(windowAt()) << " after a drag by " << describe(by) << " from "
-                          << describe(start);
+    EXPECT_TRUE(taken) << "the window stayed at " << describe(*start) << " while the pointer moved on its title bar";
+    EXPECT_TRUE(followed) << "window at " << describe(windowAt(&form)) << " after a drag by " << describe(by)
+                          << " from " << describe(*start);
     EXPECT_TRUE(waitForPlace(&form)) << placeReport(&form);
 }
 
@@ -153,7 +189,7 @@ TEST_P(FirstStartOnDisplay, PopupsOpenAtTheirAnchorsOnFirstStartAndAfterARestore
     storePlace(QStringLiteral("MAINFORM"), QRect(place.topLeft() + QPoint(-70, 45), place.size()));
     TMainForm* again = start();
     ASSERT_TRUE(waitForPlace(again)) << placeReport(again);
-    EXPECT_EQ(windowSystemGeometry(again)->topLeft(), place.topLeft() + QPoint(-70, 45));
+    expectWindowAt(again, place.topLeft() + QPoint(-70, 45));
     expectPopupsAtTheirAnchors(*again);
 }
 
@@ -170,7 +206,7 @@ TEST_F(RecordDialogOnDisplay, RestoredPlaceDragAndStoredPlaceAreTheWindowSystems
     QPoint afterDrag;
     runner->expect(QStringLiteral("WarehousingForm"), [&](StyledForm& f) {
         ASSERT_TRUE(waitForPlace(&f)) << placeReport(&f);
-        EXPECT_EQ(windowSystemGeometry(&f)->topLeft(), stored);
+        expectWindowAt(&f, stored);
         dragTitleBar(f, QPoint(63, 41));
         afterDrag = windowSystemGeometry(&f)->topLeft();
         form->CancelBtn->click();
@@ -190,7 +226,7 @@ TEST_F(RecordDialogOnDisplay, AReusedDialogOpensAndIsStoredAtItsTruePlace)
     for (int round = 0; round < 3; ++round) {
         runner->expect(QStringLiteral("WarehousingForm"), [&](StyledForm& f) {
             ASSERT_TRUE(waitForPlace(&f)) << placeReport(&f);
-            EXPECT_EQ(windowSystemGeometry(&f)->topLeft(), stored) << "round " << round;
+            expectWindowAt(&f, stored, "round " + std::to_string(round) + ": ");
             form->CancelBtn->click();
         });
         std::vector<StockRecord> added;
@@ -213,8 +249,8 @@ TEST_F(RecordDialogOnDisplay, PhotoMenuOpensAtThePointer)
         click(at, 3);
         ASSERT_TRUE(waitUntil([&] { return openPopup() == form->PhotoPopupMenu; }));
         ASSERT_TRUE(waitUntil([&] { return windowSystemGeometry(form->PhotoPopupMenu).has_value(); }));
-        const QRect menu = *windowSystemGeometry(form->PhotoPopupMenu);
-        EXPECT_TRUE(near(menu.topLeft(), at)) << "menu at " << describe(menu) << ", pointer at " << describe(at);
+        EXPECT_TRUE(waitUntil([&] { return near(windowAt(form->PhotoPopupMenu).value_or(QPoint()), at); }))
+            << "menu at " << describe(windowAt(form->PhotoPopupMenu)) << ", pointer at " << describe(at);
         closePopup();
         form->CancelBtn->click();
     });

@@ -46,5 +46,5 @@ TEST_F(QuickSearchOnDisplay, FocusedTextContrastsWithItsBackground)
                     ++standingOut;
         // Six characters give far more such pixels than the caret alone.
         return standingOut >= MinTextPixels;
-    }, 2000)) << "typed text hardly differs from the background";
+    })) << "typed text hardly differs from the background";
 }

@@ -17,6 +17,10 @@
 
 namespace {
 
+// Xvfb and openbox start in well under a second on an idle machine; on one
+// whose every core is busy they may take many.
+constexpr auto StartLimit = std::chrono::seconds(30);
+
 // Starts a program (on the given display, when one is given); the child ends
 // when this process ends. keepFd stays open in the child.
 pid_t spawn(const std::vector<std::string>& args, const char* display, int keepFd = -1)
@@ -108,7 +112,7 @@ bool XDisplaySession::startServer(int width, int height)
     close(fds[1]);
     std::string number;
     pollfd p{fds[0], POLLIN, 0};
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + StartLimit;
     while (std::chrono::steady_clock::now() < deadline) {
         if (poll(&p, 1, 100) > 0) {
             char c;
@@ -134,16 +138,41 @@ bool XDisplaySession::startWindowManager()
 {
     const std::string display = m_display.toStdString();
     m_windowManager = spawn({"openbox", "--sm-disable"}, display.c_str());
-    if (!waitForWindowManager(20000)) {
+    if (!waitForWindowManager()) {
         m_error = QStringLiteral("openbox did not start on %1 (is the package openbox installed?)").arg(m_display);
         return false;
     }
     return true;
 }
 
+namespace {
+
+xcb_atom_t atomNamed(xcb_connection_t* c, const char* name)
+{
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
+
+bool hasProperty(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property)
+{
+    xcb_get_property_reply_t* reply =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, XCB_ATOM_ANY, 0, 1), nullptr);
+    const bool has = reply && xcb_get_property_value_length(reply) > 0;
+    std::free(reply);
+    return has;
+}
+
+} // namespace
+
 // A window manager that runs announces itself on the root window
-// (_NET_SUPPORTING_WM_CHECK) once it manages windows.
-bool XDisplaySession::waitForWindowManager(int timeoutMs)
+// (_NET_SUPPORTING_WM_CHECK) and names what it supports (_NET_SUPPORTED) once
+// it manages windows. Every change of the root's properties is a notice to
+// look again; meanwhile the window manager may end, which is looked at between
+// notices.
+bool XDisplaySession::waitForWindowManager()
 {
     const std::string display = m_display.toStdString();
     xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
@@ -152,24 +181,30 @@ bool XDisplaySession::waitForWindowManager(int timeoutMs)
         return false;
     }
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    const char* name = "_NET_SUPPORTING_WM_CHECK";
-    xcb_intern_atom_reply_t* atom =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
-    bool running = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (atom && !running && std::chrono::steady_clock::now() < deadline) {
+    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
+    const xcb_atom_t check = atomNamed(c, "_NET_SUPPORTING_WM_CHECK");
+    const xcb_atom_t supported = atomNamed(c, "_NET_SUPPORTED");
+    const bool named = check != XCB_ATOM_NONE && supported != XCB_ATOM_NONE;
+    auto announced = [&] { return hasProperty(c, root, check) && hasProperty(c, root, supported); };
+    bool running = named && announced();
+    const auto deadline = std::chrono::steady_clock::now() + StartLimit;
+    pollfd p{xcb_get_file_descriptor(c), POLLIN, 0};
+    while (named && !running && std::chrono::steady_clock::now() < deadline && !xcb_connection_has_error(c)) {
         if (exited(m_windowManager)) {
             m_windowManager = 0;
             break;
         }
-        xcb_get_property_reply_t* prop = xcb_get_property_reply(
-            c, xcb_get_property(c, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
-        running = prop && xcb_get_property_value_length(prop) > 0;
-        std::free(prop);
-        if (!running)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        bool notified = false;
+        while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
+            notified = true;
+            std::free(e);
+        }
+        if (notified)
+            running = announced();
+        else
+            poll(&p, 1, 100);
     }
-    std::free(atom);
     xcb_disconnect(c);
     return running;
 }

@@ -26,7 +26,7 @@ public:
 private:
     bool startServer(int width, int height);
     bool startWindowManager();
-    bool waitForWindowManager(int timeoutMs);
+    bool waitForWindowManager();
 
     pid_t m_server = 0;
     pid_t m_windowManager = 0;
