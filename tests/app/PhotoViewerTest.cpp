@@ -1,10 +1,8 @@
 // The photo viewer's window for pictures of every size: the picture keeps its
 // own size, the window stays within the screen's free area and scrolls the
 // rest.
-#include "app/ImageFrm.h"
-#include "platform/ui/ModalRunner.h"
 #include "platform/ui/TitleBar.h"
-#include "tests/support/IsolatedBookTest.h"
+#include "tests/app/PhotoViewerSupport.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -22,45 +20,6 @@ std::string describe(QRect r)
 {
     return QStringLiteral("%1x%2+%3+%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y()).toStdString();
 }
-
-class PhotoViewerTest : public IsolatedBookTest {
-protected:
-    void SetUp() override
-    {
-        isolateBook({});
-        runner = std::make_unique<ScriptedModalRunner>();
-        runner->onFailure = [](const QString& m) { ADD_FAILURE() << m.toStdString(); };
-    }
-
-    void TearDown() override
-    {
-        EXPECT_TRUE(runner->allStepsUsed());
-        runner.reset();
-        restoreBook();
-    }
-
-    static void storePlace(QRect r)
-    {
-        MRVRegIni ini;
-        ini.WriteInteger(Section, QStringLiteral("WINLEFT"), r.x());
-        ini.WriteInteger(Section, QStringLiteral("WINTOP"), r.y());
-        ini.WriteInteger(Section, QStringLiteral("WINWIDTH"), r.width());
-        ini.WriteInteger(Section, QStringLiteral("WINHEIGHT"), r.height());
-    }
-
-    static QRect storedPlace()
-    {
-        MRVRegIni ini;
-        return {ini.ReadInteger(Section, QStringLiteral("WINLEFT"), -999),
-                ini.ReadInteger(Section, QStringLiteral("WINTOP"), -999),
-                ini.ReadInteger(Section, QStringLiteral("WINWIDTH"), 0),
-                ini.ReadInteger(Section, QStringLiteral("WINHEIGHT"), 0)};
-    }
-
-    static inline const QString Section = QStringLiteral("IMAGEFORM");
-    std::unique_ptr<ScriptedModalRunner> runner;
-    TImageForm viewer;
-};
 
 // In each direction the picture either shows whole, in a view of exactly its
 // size, or the window spans the free area and the view scrolls over exactly

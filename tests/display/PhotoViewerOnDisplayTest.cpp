@@ -3,11 +3,9 @@
 // at its own size in a scrolled view; a small photo gives a window of its size.
 #include "DisplayTestSupport.h"
 
-#include "app/ImageFrm.h"
-#include "platform/ui/ModalRunner.h"
 #include "platform/ui/TitleBar.h"
 #include "platform/ui/WindowSystemPlace.h"
-#include "tests/support/IsolatedBookTest.h"
+#include "tests/app/PhotoViewerSupport.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -61,23 +59,6 @@ std::string describe(QRect r)
     return QStringLiteral("%1x%2+%3+%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y()).toStdString();
 }
 
-void storePlace(QRect r)
-{
-    MRVRegIni ini;
-    ini.WriteInteger(QStringLiteral("IMAGEFORM"), QStringLiteral("WINLEFT"), r.x());
-    ini.WriteInteger(QStringLiteral("IMAGEFORM"), QStringLiteral("WINTOP"), r.y());
-    ini.WriteInteger(QStringLiteral("IMAGEFORM"), QStringLiteral("WINWIDTH"), r.width());
-    ini.WriteInteger(QStringLiteral("IMAGEFORM"), QStringLiteral("WINHEIGHT"), r.height());
-}
-
-QRect storedPlace()
-{
-    MRVRegIni ini;
-    const QString s = QStringLiteral("IMAGEFORM");
-    return {ini.ReadInteger(s, QStringLiteral("WINLEFT"), -999), ini.ReadInteger(s, QStringLiteral("WINTOP"), -999),
-            ini.ReadInteger(s, QStringLiteral("WINWIDTH"), 0), ini.ReadInteger(s, QStringLiteral("WINHEIGHT"), 0)};
-}
-
 // The close box of the form's title bar, on the screen.
 std::optional<QRect> closeBoxOf(StyledForm& f)
 {
@@ -96,25 +77,7 @@ void closeByCloseBox(StyledForm& f)
     EXPECT_TRUE(waitUntil([&] { return f.isModalEnded(); }, WaitMs)) << "the close box did not close the viewer";
 }
 
-class PhotoViewerOnDisplay : public IsolatedBookTest {
-protected:
-    void SetUp() override
-    {
-        isolateBook({});
-        runner = std::make_unique<ScriptedModalRunner>();
-        runner->onFailure = [](const QString& m) { ADD_FAILURE() << m.toStdString(); };
-    }
-
-    void TearDown() override
-    {
-        EXPECT_TRUE(runner->allStepsUsed());
-        runner.reset();
-        restoreBook();
-    }
-
-    std::unique_ptr<ScriptedModalRunner> runner;
-    TImageForm viewer;
-};
+using PhotoViewerOnDisplay = PhotoViewerTest;
 
 // A 4000 x 3000 photo, and the place and size that older runs stored for it.
 TEST_F(PhotoViewerOnDisplay, APhotoLargerThanTheScreenIsScrolledAtItsOwnSizeInAWindowOnTheScreen)
