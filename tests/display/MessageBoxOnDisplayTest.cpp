@@ -177,15 +177,19 @@ TEST_F(MessageBoxOnDisplay, EachBoxOfASequenceWearsTheActiveTitleBar)
     }
 }
 
-TEST_F(MessageBoxOnDisplay, AVeryLongMessageKeepsItsBoxAndButtonsOnTheScreen)
+TEST_F(MessageBoxOnDisplay, VeryLongMessagesKeepTheirBoxAndButtonsOnTheScreen)
 {
     BoxAnswerer answerer(box);
     const QString folder = QStringLiteral("/home/user/") + QStringLiteral("在庫管理/とても深いフォルダー/").repeated(12);
     QStringList files;
     for (const char* name : {"STOCK.CSV", "SHIPMENT.CSV", "HISTORY.CSV", "SETTING.CSV"})
         files << folder + QString::fromLatin1(name);
-    EXPECT_EQ(MsgBoxYesNo(u"データファイル[%s]の保存に失敗しました。\n保存せずに終了してもよろしいですか", files.join(u'、')), 1);
-    ASSERT_EQ(answerer.seen.size(), 1u);
-    EXPECT_TRUE(answerer.seen[0].inside);
-    EXPECT_TRUE(answerer.seen[0].buttonsInside);
+    MsgBoxYesNo(u"データファイル[%s]の保存に失敗しました。\n保存せずに終了してもよろしいですか", files.join(u'\n'));
+    MsgBoxError(u"PDFファイル[%s]の保存に失敗しました。", folder + QString(400, u'帳') + QStringLiteral(".pdf"));
+    MsgBoxWarning(QString(6000, u'長'));
+    ASSERT_EQ(answerer.seen.size(), 3u);
+    for (size_t i = 0; i < answerer.seen.size(); ++i) {
+        EXPECT_TRUE(answerer.seen[i].inside) << "box " << i + 1;
+        EXPECT_TRUE(answerer.seen[i].buttonsInside) << "box " << i + 1;
+    }
 }
