@@ -826,7 +826,7 @@ bool TMainForm::SaveAllAtClose()
     if (failed.isEmpty())
         return true;
     return MsgBoxYesNo(u"データファイル[%s]の保存に失敗しました。\n保存せずに終了してもよろしいですか",
-                       failed.join(QStringLiteral("、"))) == 0;
+                       failed.join(u'\n')) == 0;
 }
 
 // The four data sets in their saving order. A data set that could not be read

@@ -133,7 +133,7 @@ void TMainForm::SaveAll()
 {
     const QStringList failed = SaveDataSets();
     if (!failed.isEmpty())
-        MsgBoxError(u"データファイル[%s]の保存に失敗しました。", failed.join(QStringLiteral("、")));
+        MsgBoxError(u"データファイル[%s]の保存に失敗しました。", failed.join(u'\n'));
 }
 
 void TMainForm::SaveBtnClick()

@@ -14,6 +14,9 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTextDocument>
+#include <QTextLayout>
+
+#include <cmath>
 
 TnsMsgForm* nsMsgForm = nullptr;
 
@@ -40,6 +43,44 @@ QRect availableArea(const QWidget* w)
     QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
 }
+
+// The room the sizing rule leaves at the right of a message's longest line.
+constexpr int TextSlack = 50;
+
+QTextOption wrappingOption()
+{
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    return option;
+}
+
+// The height of the lines laid out as the message area lays them out when
+// they wrap at the width: at word and path boundaries where a line has them,
+// anywhere otherwise.
+int wrappedHeight(const QStringList& lines, const QFont& font, int width)
+{
+    qreal height = 0;
+    for (const QString& text : lines) {
+        QTextLayout layout(text, font);
+        layout.setTextOption(wrappingOption());
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLeadingIncluded(true);
+            line.setLineWidth(width);
+            height += line.height();
+        }
+        layout.endLayout();
+    }
+    return int(std::ceil(height));
+}
+
+// The message area: it scrolls only when its lines are more than its height
+// holds. Qt's plain text edit offers to scroll unless its viewport is one
+// pixel taller than its lines; the viewport takes that pixel below the edge.
+class MessageMemo : public QPlainTextEdit {
+public:
+    explicit MessageMemo(QWidget* parent) : QPlainTextEdit(parent) { setViewportMargins(0, 0, 0, -1); }
+};
 
 } // namespace
 
@@ -93,7 +134,7 @@ TnsMsgForm::TnsMsgForm(QWidget* parent) : StyledForm(parent)
     MsgIconSpBtn->setGeometry(16, 40, 32, 32);
     MsgIconSpBtn->setAttribute(Qt::WA_TransparentForMouseEvents); // a flat, inactive picture
 
-    MessageArea = new QPlainTextEdit(client);
+    MessageArea = new MessageMemo(client);
     MessageArea->setObjectName(QStringLiteral("MessageArea"));
     MessageArea->move(66, 51);
     MessageArea->setFrameShape(QFrame::NoFrame);
@@ -101,7 +142,7 @@ TnsMsgForm::TnsMsgForm(QWidget* parent) : StyledForm(parent)
     MessageArea->setFocusPolicy(Qt::NoFocus);
     MessageArea->setFont(f);
     MessageArea->document()->setDocumentMargin(0);
-    MessageArea->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    MessageArea->setWordWrapMode(wrappingOption().wrapMode());
     MessageArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     MessageArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     MessageArea->viewport()->setAutoFillBackground(false);
@@ -290,28 +331,28 @@ void TnsMsgForm::FitToMessage()
     const QRect area = availableArea(this);
     const int chromeWidth = 2 * BorderWidth;
     const int chromeHeight = 2 * BorderWidth + titleBar()->Height();
-    // The box never grows beyond the screen: the message area's limits.
+    // The box never grows beyond the screen's available area: the message
+    // area's limits.
     const int maxW = std::max(200, area.width() - chromeWidth - 80);
     const int maxH = std::max(30, area.height() - chromeHeight - 120);
 
     int w = 200;
     for (const QString& line : MsgLines)
-        w = std::max(w, fm.horizontalAdvance(line) + 50);
-    const bool widthCapped = w > maxW;
-    w = std::min(w, maxW);
-
+        w = std::max(w, fm.horizontalAdvance(line) + TextSlack);
     int h = 0;
-    for (const QString& line : MsgLines) {
-        if (widthCapped) {
-            const QRect wrapped = fm.boundingRect(QRect(0, 0, w, 1 << 24), Qt::TextWrapAnywhere, line);
-            h += std::max(fm.height(), wrapped.height());
-        } else {
-            h += fm.height();
-        }
+    int areaWidth = w;
+    if (w <= maxW) {
+        h = int(MsgLines.size()) * fm.height();
+    } else {
+        // Too wide for the screen: the box takes the widest place and the
+        // lines wrap, keeping the slack at the right that a fitting line has.
+        w = maxW;
+        areaWidth = w - TextSlack;
+        h = wrappedHeight(MsgLines, MessageArea->font(), areaWidth);
     }
     h = std::clamp(h, 30, maxH);
 
-    MessageArea->resize(w, h);
+    MessageArea->resize(areaWidth, h);
     setClientSize(w + 80, h + 120);
     MessageArea->clear();
     MessageArea->setPlainText(MsgLines.join(u'\n'));

@@ -423,19 +423,39 @@ void StyledForm::paintEvent(QPaintEvent*)
     p.fillRect(rect(), toQColor(m_titleBar->systemColors() ? clBtnShadow : c));
 }
 
+// The look, OnActivate and OnDeactivate follow the window's activation as it
+// stands now, whatever event brought the news.
+void StyledForm::followActivation()
+{
+    const bool active = isActiveWindow();
+    if (active == m_titleBar->isActiveLook())
+        return;
+    m_titleBar->setActiveLook(active);
+    update();
+    if (active)
+        OnActivate(this);
+    else
+        OnDeactivate(this);
+    emit activeChanged(active);
+}
+
+// Hiding an active form makes Qt drop it as the active widget window, while
+// its window stays Qt's focus window until the window system reports a
+// change. Shown again straight away (the reused message box), the form gets
+// the focus back without any change being reported: Qt would leave it
+// inactive. It is made the active window again here, as Qt would have.
+void StyledForm::resumeActivation()
+{
+    const QWindow* handle = windowHandle();
+    if (handle && QGuiApplication::focusWindow() == handle && QApplication::activeWindow() != this)
+        QApplication::setActiveWindow(this);
+    followActivation();
+}
+
 void StyledForm::changeEvent(QEvent* e)
 {
     if (e->type() == QEvent::ActivationChange) {
-        const bool active = isActiveWindow();
-        if (active != m_titleBar->isActiveLook()) {
-            m_titleBar->setActiveLook(active);
-            update();
-            if (active)
-                OnActivate(this);
-            else
-                OnDeactivate(this);
-            emit activeChanged(active);
-        }
+        followActivation();
     } else if (e->type() == QEvent::WindowTitleChange) {
         m_titleBar->update();
     } else if (e->type() == QEvent::WindowStateChange) {
@@ -452,6 +472,7 @@ void StyledForm::showEvent(QShowEvent* e)
         applyPosition();
     }
     QWidget::showEvent(e);
+    resumeActivation();
 }
 
 void StyledForm::hideEvent(QHideEvent* e)

@@ -149,6 +149,8 @@ private:
     bool canClick(const QAbstractButton* b) const;
     bool previewKeyEvent(QObject* receiver, QKeyEvent* e);
     void applyPosition();
+    void followActivation();
+    void resumeActivation();
 
     TitleBar* m_titleBar;
     QWidget* m_client;

@@ -253,7 +253,7 @@ TEST_F(MainCommandsTest, SaveWritesAllAndReportsWhatFailed)
     EXPECT_TRUE(QFile::exists(GetStockDataPath(true)));
 
     setDataSaveStepHook([](DataSaveStep) { return false; });
-    boxes->expectError(QStringLiteral("データファイル[%1、%2、%3、%4]の保存に失敗しました。")
+    boxes->expectError(QStringLiteral("データファイル[%1\n%2\n%3\n%4]の保存に失敗しました。")
                            .arg(GetStockDataPath(true), GetSalesDataPath(true), GetCostDataPath(true),
                                 GetInputHistoryPath()));
     form->SaveBtnClick();

@@ -242,7 +242,7 @@ TEST_F(MainFormTest, FailedSaveAtCloseAsksBeforeClosing)
 {
     start();
     setDataSaveStepHook([](DataSaveStep) { return false; });
-    const QString failed = QStringLiteral("データファイル[%1、%2、%3、%4]の保存に失敗しました。\n保存せずに終了してもよろしいですか")
+    const QString failed = QStringLiteral("データファイル[%1\n%2\n%3\n%4]の保存に失敗しました。\n保存せずに終了してもよろしいですか")
                                .arg(GetStockDataPath(true), GetSalesDataPath(true), GetCostDataPath(true),
                                     GetInputHistoryPath());
     boxes->expectYesNo(failed, 1);

@@ -11,6 +11,10 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QScrollBar>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTest>
 
 namespace {
@@ -72,6 +76,7 @@ TEST_F(MsgBoxFixture, FitsTheBoxToTheMessage)
             EXPECT_EQ(f.BottomPanel->geometry(), QRect(0, c.height + 120 - 32, c.width + 80, 32));
             EXPECT_EQ(f.BottomRightPanel->geometry().right(), c.width + 80 - 1);
             EXPECT_EQ(f.MessageArea->toPlainText(), c.text);
+            EXPECT_EQ(f.MessageArea->verticalScrollBar()->maximum(), 0); // every line in view
             f.R1Btn->click();
         });
         box->ShowInfo(c.text);
@@ -90,6 +95,74 @@ TEST_F(MsgBoxFixture, VeryLongMessagesStayOnTheScreen)
         f.R1Btn->click();
     });
     MsgBoxError(u"写真ファイル[%s]を読み込めません。", path);
+}
+
+namespace {
+
+// A line of the message area as it has laid it out; broken: the text goes on
+// in the next line.
+struct ShownLine {
+    QString text;
+    bool broken;
+};
+
+std::vector<ShownLine> shownLines(QPlainTextEdit* area)
+{
+    std::vector<ShownLine> lines;
+    for (QTextBlock block = area->document()->begin(); block.isValid(); block = block.next()) {
+        area->document()->documentLayout()->blockBoundingRect(block); // lays the block out
+        const QTextLayout* layout = block.layout();
+        for (int i = 0; i < layout->lineCount(); ++i)
+            lines.push_back({block.text().mid(layout->lineAt(i).textStart(), layout->lineAt(i).textLength()),
+                             i + 1 < layout->lineCount()});
+    }
+    return lines;
+}
+
+} // namespace
+
+// A line wider than the screen wraps: at path and word boundaries where it has
+// them, anywhere otherwise; the box, every line and the buttons stay in view.
+TEST_F(MsgBoxFixture, LinesTooWideForTheScreenWrapInsideTheBox)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QString folder = QStringLiteral("/home/user/InventoryBook/Archive2026/").repeated(4);
+    QStringList files;
+    for (const char* name : {"STOCK.CSV", "SHIPMENT.CSV", "HISTORY.CSV", "SETTING.CSV"})
+        files << folder + QString::fromLatin1(name);
+    struct Case { QString text; bool atBoundaries; };
+    const Case cases[] = {
+        {QStringLiteral("データファイル[%1]の保存に失敗しました。\n保存せずに終了してもよろしいですか").arg(files.join(u' ')), true},
+        {QStringLiteral("PDFファイル[%1.pdf]の保存に失敗しました。").arg(QString(300, u'W')), false},
+        {QStringLiteral("在庫データの保存に失敗しました。").repeated(12), false},
+    };
+    for (const Case& c : cases) {
+        answerWith([&](TnsMsgForm& f) {
+            SCOPED_TRACE(c.text.left(40).toStdString());
+            EXPECT_LE(f.width(), screen.width());
+            EXPECT_LE(f.height(), screen.height());
+            EXPECT_TRUE(f.clientArea()->rect().contains(f.MessageArea->geometry()));
+            for (QWidget* b : {static_cast<QWidget*>(f.R1Btn), static_cast<QWidget*>(f.R2Btn)}) {
+                EXPECT_TRUE(b->isVisibleTo(&f));
+                EXPECT_TRUE(f.clientArea()->rect().contains(QRect(b->mapTo(f.clientArea(), QPoint()), b->size())));
+            }
+            // Nothing to scroll: every line is in view, and no line is cut.
+            EXPECT_EQ(f.MessageArea->verticalScrollBar()->maximum(), 0);
+            EXPECT_EQ(f.MessageArea->horizontalScrollBar()->maximum(), 0);
+            const std::vector<ShownLine> lines = shownLines(f.MessageArea);
+            EXPECT_GT(lines.size(), size_t(f.MsgLines.size())); // it did wrap
+            const QFontMetrics fm(f.MessageArea->font());
+            for (const ShownLine& line : lines) {
+                EXPECT_LE(fm.horizontalAdvance(line.text), f.MessageArea->viewport()->width()) << line.text.toStdString();
+                if (c.atBoundaries && line.broken) {
+                    EXPECT_TRUE(line.text.endsWith(u'/') || line.text.endsWith(u' ')) << line.text.toStdString();
+                }
+            }
+            EXPECT_EQ(f.MessageArea->toPlainText(), f.MsgLines.join(u'\n'));
+            f.R1Btn->click();
+        });
+        box->ShowYesNo(c.text);
+    }
 }
 
 TEST_F(MsgBoxFixture, YesNoAnswers)

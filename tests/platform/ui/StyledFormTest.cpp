@@ -138,6 +138,26 @@ TEST(StyledForm, TitleBarFollowsActivationAndHover)
     EXPECT_EQ(form.grab().toImage().pixel(10, 5), qRgb(0x42, 0x82, 0xB5));
 }
 
+// Hidden and shown again at once (the reused message box), the form gets the
+// focus back without Qt reporting a change of the active window.
+TEST(StyledForm, AFormShownAgainAtOnceIsActiveAgain)
+{
+    StyledForm form;
+    bool activated = false;
+    form.OnActivate = [&](QObject*) { activated = true; };
+    for (int round = 0; round < 3; ++round) {
+        activated = false;
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == form.windowHandle(); }));
+        EXPECT_TRUE(form.isActiveWindow()) << "round " << round;
+        EXPECT_TRUE(form.titleBar()->isActiveLook()) << "round " << round;
+        EXPECT_TRUE(activated) << "round " << round;
+        form.hide();
+        EXPECT_FALSE(form.titleBar()->isActiveLook());
+    }
+}
+
 TEST(StyledForm, EscClicksTheCancelButtonAndEndsTheModalRun)
 {
     DialogFixture f;
