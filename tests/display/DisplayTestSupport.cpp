@@ -1,4 +1,5 @@
 #include "DisplayTestSupport.h"
+#include "XProperties.h"
 
 #include "platform/ui/WindowSystemPlace.h"
 
@@ -133,32 +134,6 @@ uint8_t keycodeOf(xcb_connection_t* c, uint32_t keysym)
 
 } // namespace
 
-namespace {
-
-xcb_atom_t atomNamed(xcb_connection_t* c, const char* name)
-{
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    free(reply);
-    return atom;
-}
-
-// The whole value of a window's property; empty when it has none.
-QByteArray propertyOf(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property, xcb_atom_t type)
-{
-    xcb_get_property_reply_t* reply =
-        xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, type, 0, 1 << 16), nullptr);
-    QByteArray value;
-    if (reply)
-        value = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)),
-                           xcb_get_property_value_length(reply));
-    free(reply);
-    return value;
-}
-
-} // namespace
-
 std::vector<ManagedWindow> managedWindows()
 {
     std::vector<ManagedWindow> windows;
@@ -180,6 +155,18 @@ std::vector<ManagedWindow> managedWindows()
         windows.push_back(w);
     }
     return windows;
+}
+
+uint32_t activeWindowId()
+{
+    xcb_connection_t* c = connection();
+    if (!c)
+        return 0;
+    const QByteArray value = propertyOf(c, rootWindow(c), atomNamed(c, "_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW);
+    uint32_t id = 0;
+    if (value.size() >= 4)
+        memcpy(&id, value.constData(), 4);
+    return id;
 }
 
 void keyClick(uint32_t keysym)

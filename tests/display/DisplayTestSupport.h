@@ -50,6 +50,9 @@ struct ManagedWindow {
     QString title;
 };
 std::vector<ManagedWindow> managedWindows();
+// The window the window manager names as the active one (_NET_ACTIVE_WINDOW);
+// 0 when none.
+uint32_t activeWindowId();
 
 // The widget's centre, as the window system has it.
 QPoint centreOf(const QWidget* w);

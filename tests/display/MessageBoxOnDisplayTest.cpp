@@ -17,12 +17,6 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
-#include <QtGui/qguiapplication_platform.h>
-
-#include <xcb/xcb.h>
-
-#include <cstdlib>
-#include <cstring>
 
 using namespace display;
 
@@ -31,33 +25,6 @@ namespace {
 constexpr uint32_t KeyReturn = 0xFF0D;
 constexpr int WaitMs = 20000;
 constexpr QRgb ActiveTitle = 0x1061A5; // without alpha, as titleColourOnScreen answers
-
-xcb_connection_t* connection()
-{
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
-// The window that the window manager names as the active one.
-uint32_t activeWindowId()
-{
-    xcb_connection_t* c = connection();
-    if (!c)
-        return 0;
-    const char name[] = "_NET_ACTIVE_WINDOW";
-    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, strlen(name), name), nullptr);
-    if (!atom)
-        return 0;
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    xcb_get_property_reply_t* reply =
-        xcb_get_property_reply(c, xcb_get_property(c, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
-    std::free(atom);
-    uint32_t id = 0;
-    if (reply && xcb_get_property_value_length(reply) >= 4)
-        std::memcpy(&id, xcb_get_property_value(reply), 4);
-    std::free(reply);
-    return id;
-}
 
 bool isActiveOnScreen(const QWidget* w)
 {

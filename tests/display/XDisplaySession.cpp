@@ -1,4 +1,5 @@
 #include "XDisplaySession.h"
+#include "XProperties.h"
 
 #include <xcb/xcb.h>
 
@@ -145,28 +146,6 @@ bool XDisplaySession::startWindowManager()
     return true;
 }
 
-namespace {
-
-xcb_atom_t atomNamed(xcb_connection_t* c, const char* name)
-{
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
-}
-
-bool hasProperty(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property)
-{
-    xcb_get_property_reply_t* reply =
-        xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, XCB_ATOM_ANY, 0, 1), nullptr);
-    const bool has = reply && xcb_get_property_value_length(reply) > 0;
-    std::free(reply);
-    return has;
-}
-
-} // namespace
-
 // A window manager that runs announces itself on the root window
 // (_NET_SUPPORTING_WM_CHECK) and names what it supports (_NET_SUPPORTED) once
 // it manages windows. Every change of the root's properties is a notice to
@@ -183,10 +162,12 @@ bool XDisplaySession::waitForWindowManager()
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
-    const xcb_atom_t check = atomNamed(c, "_NET_SUPPORTING_WM_CHECK");
-    const xcb_atom_t supported = atomNamed(c, "_NET_SUPPORTED");
+    const xcb_atom_t check = display::atomNamed(c, "_NET_SUPPORTING_WM_CHECK");
+    const xcb_atom_t supported = display::atomNamed(c, "_NET_SUPPORTED");
     const bool named = check != XCB_ATOM_NONE && supported != XCB_ATOM_NONE;
-    auto announced = [&] { return hasProperty(c, root, check) && hasProperty(c, root, supported); };
+    auto announced = [&] {
+        return !display::propertyOf(c, root, check).isEmpty() && !display::propertyOf(c, root, supported).isEmpty();
+    };
     bool running = named && announced();
     const auto deadline = std::chrono::steady_clock::now() + StartLimit;
     pollfd p{xcb_get_file_descriptor(c), POLLIN, 0};
