@@ -23,21 +23,6 @@ QString padded(int32_t value, int width) { return QString::number(value).rightJu
 
 } // namespace
 
-bool IsValidDate(int32_t year, int32_t month, int32_t day)
-{
-    // The values count as unsigned 16-bit numbers: -1 is never valid.
-    const uint16_t y = static_cast<uint16_t>(year);
-    const uint16_t m = static_cast<uint16_t>(month);
-    const uint16_t d = static_cast<uint16_t>(day);
-    if (year != y || month != m || day != d)
-        return false;
-    if (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1)
-        return false;
-    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-    return d <= days[m - 1] + (m == 2 && leap ? 1 : 0);
-}
-
 bool ParseDateText(const QString& text, int32_t& year, int32_t& month, int32_t& day)
 {
     year = month = day = -1;

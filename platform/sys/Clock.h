@@ -12,3 +12,6 @@ LocalTime currentLocalTime();
 
 // Replaces the clock for tests; an empty function restores the real clock.
 void setClockOverride(std::function<LocalTime()> source);
+
+// A date of the Gregorian calendar between 0001/01/01 and 9999/12/31.
+bool IsValidDate(int year, int month, int day);
