@@ -648,15 +648,7 @@ void TMainForm::LoadDataSets()
     LoadSalesData();
     LoadCostData();
     LoadInputHistory();
-    // The file read: a .CSV present wins over the .DAT.
-    auto readPath = [](const QString& csv, const QString& dat) { return QFileInfo::exists(csv) ? csv : dat; };
-    const std::pair<DataSet, QString> sets[] = {
-        {DataSet::Stock, readPath(GetStockDataPath(false), GetStockDataPath(true))},
-        {DataSet::Sales, readPath(GetSalesDataPath(false), GetSalesDataPath(true))},
-        {DataSet::Cost, readPath(GetCostDataPath(false), GetCostDataPath(true))},
-        {DataSet::InputHistory, GetInputHistoryPath()},
-    };
-    for (const auto& [set, path] : sets) {
+    for (const DataSet set : {DataSet::Stock, DataSet::Sales, DataSet::Cost, DataSet::InputHistory}) {
         const DataLoadResult result = GetDataLoadResult(set);
         if (result == DataLoadResult::FolderMissing) {
             MsgBoxError(u"データフォルダ[%s]が存在しません。\nデータの読込みと保存は行えません。",
@@ -664,7 +656,7 @@ void TMainForm::LoadDataSets()
             return;
         }
         if (result == DataLoadResult::Unreadable)
-            MsgBoxError(u"データファイル[%s]を読み込めませんでした。\nこのデータは保存されません。", path);
+            MsgBoxError(u"データファイル[%s]を読み込めませんでした。\nこのデータは保存されません。", GetDataLoadSource(set));
     }
 }
 

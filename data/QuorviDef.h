@@ -187,7 +187,9 @@ QString GetInputHistoryPath();
 
 // Loading replaces the store. True when the store now holds what is stored
 // (an absent data set gives an empty store); false when a file exists but
-// could not be read or decoded, or the DATA folder is missing.
+// could not be read or decoded, or was cut short at its end (its last line
+// has no line end and lacks fields, leaves a quote open or ends inside a
+// two-byte character), or the DATA folder is missing.
 bool LoadStockData();
 bool LoadSalesData();
 bool LoadCostData();
@@ -209,9 +211,13 @@ enum class DataLoadResult {
     Loaded,        // the stored data set was read
     Missing,       // nothing was stored: the store is empty
     FolderMissing, // the DATA folder does not exist: nothing can be read or saved
-    Unreadable,    // a file exists but could not be read or decoded
+    Unreadable,    // a file exists but could not be read or decoded, or was cut short
 };
 DataLoadResult GetDataLoadResult(DataSet set);
+// The file the last load of the data set read, or would have read: the .CSV
+// when one was there before that load, else the .DAT; INPST.CSV for the
+// input history. Empty before the first load.
+QString GetDataLoadSource(DataSet set);
 
 // Test seam: called after each completed step of a .CSV/.DAT save; returning
 // false stops the save right there, as a crash at that point would.

@@ -99,6 +99,13 @@ DataLoadResult& loadResult(DataSet set)
     return loadResults[static_cast<size_t>(set)];
 }
 
+std::array<QString, 4> loadSources;
+
+QString& loadSource(DataSet set)
+{
+    return loadSources[static_cast<size_t>(set)];
+}
+
 bool loadSucceeded(DataLoadResult result)
 {
     return result == DataLoadResult::Loaded || result == DataLoadResult::Missing;
@@ -134,10 +141,29 @@ bool recordsFitLoadBudget(const TSLtabCL& table, size_t recordSize)
     return records * recordSize <= 2 * TSLtabCL::LoadMemoryBudget(table.LastLoadBytes());
 }
 
+// A file cut off while it was written or copied: its last line has no line
+// end and is visibly incomplete, or the file stops inside its header line
+// (no line end, no record, and the header lacks a column of the data set).
+bool endsCutShort(const TSLtabCL& table, const QStringList& columns)
+{
+    switch (table.LastLoadEnd()) {
+    case TSLoadEnd::LineEnd:
+        return false;
+    case TSLoadEnd::CutShort:
+        return true;
+    case TSLoadEnd::NoLineEnd:
+        break;
+    }
+    return table.GetRecCount() == 0
+           && !std::all_of(columns.begin(), columns.end(),
+                           [&](const QString& name) { return table.FindCol(u16(name)) != 0; });
+}
+
 // Reads the table's file into the table and tells what was found. The file
 // counts as unreadable when it cannot be read, when its records would cost
-// more memory than its size allows, or when it holds text but none of the
-// data set's column names (it is then not this data set's file).
+// more memory than its size allows, when it was cut short, or when it holds
+// text but none of the data set's column names (it is then not this data
+// set's file).
 DataLoadResult loadTableFile(TSLtabCL& table, const QString& path, const QStringList& columns, size_t recordSize)
 {
     table.LoadCSV(u16(path));
@@ -150,7 +176,7 @@ DataLoadResult loadTableFile(TSLtabCL& table, const QString& path, const QString
     default:
         return DataLoadResult::Unreadable;
     }
-    if (!recordsFitLoadBudget(table, recordSize))
+    if (!recordsFitLoadBudget(table, recordSize) || endsCutShort(table, columns))
         return DataLoadResult::Unreadable;
     const bool known = std::any_of(columns.begin(), columns.end(),
                                    [&](const QString& name) { return table.FindCol(u16(name)) != 0; });
@@ -160,9 +186,12 @@ DataLoadResult loadTableFile(TSLtabCL& table, const QString& path, const QString
 // Loads a data set kept as .DAT with its transient .CSV. A .CSV that exists
 // wins; otherwise the .CSV is made from the .DAT (empty when there is no
 // .DAT). A .DAT that exists but cannot be read makes no .CSV at all.
+// `source` receives the file the data set is read from: the .CSV that was
+// there before, or else the .DAT, whose working copy the table reads.
 DataLoadResult loadInvertedDataSet(TSLtabCL& table, const QString& csvPath, const QString& datPath,
-                                   const QStringList& columns, size_t recordSize)
+                                   const QStringList& columns, size_t recordSize, QString& source)
 {
+    source = datPath;
     if (!QFileInfo(dataFolder()).isDir())
         return DataLoadResult::FolderMissing;
     removeSaveLeftovers(csvPath);
@@ -172,8 +201,10 @@ DataLoadResult loadInvertedDataSet(TSLtabCL& table, const QString& csvPath, cons
     // An empty .CSV beside a .DAT with contents is stale: reading it would
     // let the next save empty the .DAT.
     const bool csvUsable = csv.exists() && !(csv.isFile() && csv.size() == 0 && dat.isFile() && dat.size() > 0);
-    if (csvUsable)
+    if (csvUsable) {
+        source = csvPath;
         return loadTableFile(table, csvPath, columns, recordSize);
+    }
 
     QByteArray csvBytes;
     switch (readWholeFile(datPath, csvBytes)) {
@@ -369,6 +400,11 @@ DataLoadResult GetDataLoadResult(DataSet set)
     return loadResult(set);
 }
 
+QString GetDataLoadSource(DataSet set)
+{
+    return loadSource(set);
+}
+
 QString GetStockDataPath(bool inverted)
 {
     return dataFilePath(inverted ? "STOCKD.DAT" : "STOCKD.CSV");
@@ -403,7 +439,7 @@ bool LoadStockData()
     StockData.Records.clear();
     const DataLoadResult result =
         loadInvertedDataSet(table, GetStockDataPath(false), GetStockDataPath(true), stockFileColumns(),
-                            sizeof(StockRecord));
+                            sizeof(StockRecord), loadSource(DataSet::Stock));
     loadResult(DataSet::Stock) = result;
     if (result != DataLoadResult::Loaded)
         return loadSucceeded(result);
@@ -463,7 +499,7 @@ bool LoadSalesData()
     SalesData.clear();
     const DataLoadResult result =
         loadInvertedDataSet(table, GetSalesDataPath(false), GetSalesDataPath(true), salesFileColumns(),
-                            sizeof(SalesRecord));
+                            sizeof(SalesRecord), loadSource(DataSet::Sales));
     loadResult(DataSet::Sales) = result;
     if (result != DataLoadResult::Loaded)
         return loadSucceeded(result);
@@ -508,7 +544,7 @@ bool LoadCostData()
     CostData.clear();
     const DataLoadResult result =
         loadInvertedDataSet(table, GetCostDataPath(false), GetCostDataPath(true), costFileColumns(),
-                            sizeof(CostRecord));
+                            sizeof(CostRecord), loadSource(DataSet::Cost));
     loadResult(DataSet::Cost) = result;
     if (result != DataLoadResult::Loaded)
         return loadSucceeded(result);
@@ -560,6 +596,7 @@ bool LoadInputHistory()
     TSLtabCL table;
     InputHistory.clear();
     DataLoadResult result = DataLoadResult::FolderMissing;
+    loadSource(DataSet::InputHistory) = GetInputHistoryPath();
     if (QFileInfo(dataFolder()).isDir()) {
         removeSaveLeftovers(GetInputHistoryPath());
         result = loadTableFile(table, GetInputHistoryPath(), historyFileColumns(), sizeof(HistoryRecord));

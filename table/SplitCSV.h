@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // The field syntax of the CSV and TSV files. A double quote starts quoting
@@ -20,6 +21,11 @@
 // empty line. No limit on fields or their length, and no memory per field.
 template <class OnField>
 size_t splitSeparatedFields(char* line, size_t length, char separator, OnField&& onField);
+// The same, also telling whether the line ended inside quotes: a quote was
+// opened and never followed by one that ends the field (a quote as the very
+// last byte ends it). Meaningful only when the split ran to the line's end.
+template <class OnField>
+size_t splitSeparatedFields(char* line, size_t length, char separator, OnField&& onField, bool& endsInOpenQuote);
 
 // The same, collecting every field.
 size_t splitSeparatedLine(char* line, size_t length, char separator, std::vector<std::string_view>& fields);
@@ -41,6 +47,14 @@ int32_t SplitTSV(std::vector<std::u16string>& list, std::u16string_view line);
 template <class OnField>
 size_t splitSeparatedFields(char* line, size_t length, char separator, OnField&& onField)
 {
+    bool endsInOpenQuote = false;
+    return splitSeparatedFields(line, length, separator, std::forward<OnField>(onField), endsInOpenQuote);
+}
+
+template <class OnField>
+size_t splitSeparatedFields(char* line, size_t length, char separator, OnField&& onField, bool& endsInOpenQuote)
+{
+    endsInOpenQuote = false;
     if (length == 0)
         return 0;
     size_t read = 0, write = 0, start = 0, count = 0;
@@ -73,7 +87,9 @@ size_t splitSeparatedFields(char* line, size_t length, char separator, OnField&&
                 line[write++] = '"';
                 read += 2;
             } else {
-                ++read; // dropped; quoting stays on
+                // Dropped; quoting stays on, unless the line ends right here.
+                quoted = read + 1 < length;
+                ++read;
             }
             continue;
         }
@@ -93,6 +109,7 @@ size_t splitSeparatedFields(char* line, size_t length, char separator, OnField&&
             start = write = read;
         }
     }
+    endsInOpenQuote = quoted;
     endField();
     return count;
 }

@@ -18,6 +18,7 @@ bool TSFileStreamCL::Open(std::string_view path, int32_t mode)
         return false;
     openError_ = 0;
     readFailed_ = false;
+    lineEnded_ = true;
     fileBytes_ = 0;
     const std::string native(path);
     if (mode == Reading) {
@@ -124,6 +125,7 @@ bool TSFileStreamCL::nextLine(size_t& start, size_t& length)
     const void* lf = std::memchr(begin, '\n', static_cast<size_t>(size_ - position_));
     length = lf ? static_cast<size_t>(static_cast<const char*>(lf) - begin) : static_cast<size_t>(size_ - position_);
     position_ += static_cast<int64_t>(length) + (lf ? 1 : 0);
+    lineEnded_ = lf != nullptr;
     return true;
 }
 

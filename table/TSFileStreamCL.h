@@ -55,6 +55,9 @@ public:
     bool ReadFailed() const { return readFailed_; }
     // The bytes read from the file, before the text mode dropped any.
     int64_t FileSize() const { return fileBytes_; }
+    // False when the line last read has no line end: the content stops
+    // inside it (at the end of the file or at a 0x1A).
+    bool LineEnded() const { return lineEnded_; }
 
 private:
     bool openForReading(const std::string& path);
@@ -69,4 +72,5 @@ private:
     std::unique_ptr<AtomicFileWriter> writer_;
     int openError_ = 0;
     bool readFailed_ = false;
+    bool lineEnded_ = true;
 };

@@ -72,6 +72,13 @@ std::string trimmedFixed(double value, int32_t decimals)
     return text;
 }
 
+// How a file ends whose content stops inside its last line (no line end):
+// cut short when that line is visibly incomplete.
+TSLoadEnd endOfUnendedLine(bool halfCharacter, bool openQuote, size_t fields, size_t headerFields)
+{
+    return halfCharacter || openQuote || fields < headerFields ? TSLoadEnd::CutShort : TSLoadEnd::NoLineEnd;
+}
+
 } // namespace
 
 TSLtabCL::TSLtabCL() = default;
@@ -455,6 +462,7 @@ bool TSLtabCL::loadSeparated(std::string_view path, char separator)
 
     TSFileStreamCL stream;
     lastLoadBytes_ = 0;
+    lastLoadEnd_ = TSLoadEnd::LineEnd;
     if (!stream.Open(path, TSFileStreamCL::Reading)) {
         const int error = stream.OpenError();
         lastLoadStatus_ = (error == ENOENT || error == ENOTDIR) ? TSLoadStatus::Missing : TSLoadStatus::ReadError;
@@ -478,13 +486,25 @@ bool TSLtabCL::loadSeparated(std::string_view path, char separator)
         return fits && !Failed();
     };
 
+    // Looked at before the splitter rewrites the line in place.
+    auto unendedInHalfCharacter = [&] {
+        return !stream.LineEnded() && endsInHalfCp932Character(std::string_view(line, length));
+    };
+
     uint32_t column = 0;
-    const size_t columns = splitSeparatedFields(line, length, separator, [&](std::string_view name) {
-        const auto keptName = std::find(kept.begin(), kept.end(), cp932ToUtf16(name));
-        if (keptName != kept.end())
-            kept.erase(keptName);
-        return store(kNameRow, column++, name);
-    });
+    bool openQuote = false;
+    bool halfCharacter = unendedInHalfCharacter();
+    const size_t columns = splitSeparatedFields(
+        line, length, separator,
+        [&](std::string_view name) {
+            const auto keptName = std::find(kept.begin(), kept.end(), cp932ToUtf16(name));
+            if (keptName != kept.end())
+                kept.erase(keptName);
+            return store(kNameRow, column++, name);
+        },
+        openQuote);
+    if (!stream.LineEnded())
+        lastLoadEnd_ = endOfUnendedLine(halfCharacter, openQuote, columns, columns);
 
     uint32_t row = rowOf(1);
     while (fits && !Failed() && stream.ReadLine(line, length)) {
@@ -493,10 +513,20 @@ bool TSLtabCL::loadSeparated(std::string_view path, char separator)
             break;
         }
         column = 0;
-        // Fields beyond the header's are dropped unread.
-        splitSeparatedFields(line, length, separator, [&](std::string_view field) {
-            return column < columns && store(row, column++, field) && column < columns;
-        });
+        // Fields beyond the header's are dropped unread, except on a line
+        // without a line end, which is split to its end to judge it.
+        const bool unended = !stream.LineEnded();
+        halfCharacter = unendedInHalfCharacter();
+        const size_t fields = splitSeparatedFields(
+            line, length, separator,
+            [&](std::string_view field) {
+                if (column == columns)
+                    return unended;
+                return store(row, column++, field) && (unended || column < columns);
+            },
+            openQuote);
+        if (unended)
+            lastLoadEnd_ = endOfUnendedLine(halfCharacter, openQuote, fields, columns);
         ++row;
     }
 

@@ -29,6 +29,17 @@ enum class TSLoadStatus {
     ReadError, // the file exists but could not be read, or the text store failed
 };
 
+// How the content of the last loaded file ended. Every file the table saves
+// ends with a line end; one whose last line has none was either written by
+// hand or cut off while it was written or copied.
+enum class TSLoadEnd {
+    LineEnd,   // the last line has its line end (or nothing was loaded)
+    NoLineEnd, // the last line has no line end but is whole
+    CutShort,  // the last line has no line end and is visibly incomplete: a
+               // record with fewer fields than the header, a quote left open,
+               // or half a two-byte character at its end
+};
+
 // The table engine: a table of CP932 texts addressed by record number (from 1)
 // and by column number (from 1) or column name. Row 0 holds the column names,
 // row 1 a sub-header row that is never saved, and records follow. Cell texts
@@ -148,6 +159,9 @@ public:
     static std::string QuoteCSV(std::string_view text);
 
     TSLoadStatus LastLoadStatus() const { return lastLoadStatus_; }
+    // How the last loaded file ended; a cut-off file still loads (true) with
+    // what it holds, and its caller decides whether to trust it.
+    TSLoadEnd LastLoadEnd() const { return lastLoadEnd_; }
     // The size of the file the last load read (0 when none was read).
     int64_t LastLoadBytes() const { return lastLoadBytes_; }
     // What loading a file of this size may cost in memory: the cell storage
@@ -233,6 +247,7 @@ protected:
     mutable std::vector<typColIndex> colIndex_;
     bool storeFailed_ = false;
     TSLoadStatus lastLoadStatus_ = TSLoadStatus::NotLoaded;
+    TSLoadEnd lastLoadEnd_ = TSLoadEnd::LineEnd;
     int64_t lastLoadBytes_ = 0;
 
 private:

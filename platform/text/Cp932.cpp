@@ -178,6 +178,26 @@ EncodeCache& encodeCache()
 
 bool isCp932LeadByte(unsigned char byte) { return isLead(byte); }
 
+bool endsInHalfCp932Character(std::string_view bytes)
+{
+    // Lead bytes are also valid trail bytes, so the characters are followed
+    // from the start: a lead byte pairs with the next byte when that can be a
+    // trail byte.
+    auto isTrail = [](unsigned char b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); };
+    size_t i = 0;
+    while (i < bytes.size()) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (!isLead(b)) {
+            ++i;
+        } else if (i + 1 == bytes.size()) {
+            return true;
+        } else {
+            i += isTrail(static_cast<unsigned char>(bytes[i + 1])) ? 2 : 1;
+        }
+    }
+    return false;
+}
+
 std::string utf16ToCp932(std::u16string_view text)
 {
     EncodeCache& encode = encodeCache();

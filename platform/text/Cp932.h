@@ -15,3 +15,6 @@ std::string utf8ToCp932(std::string_view text);
 
 // True when the byte starts a two-byte CP932 character.
 bool isCp932LeadByte(unsigned char byte);
+// True when the text ends with the first byte of a two-byte character whose
+// second byte is missing (the text was cut inside the character).
+bool endsInHalfCp932Character(std::string_view bytes);

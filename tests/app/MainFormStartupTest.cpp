@@ -4,6 +4,7 @@
 #include "app/QuorviApplication.h"
 #include "controls/TBaseEdit.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QTimer>
@@ -226,6 +227,68 @@ TEST_F(MainFormTest, UnreadableDataSetIsReportedAndNeverOverwritten)
     QFile again(GetStockDataPath(false));
     ASSERT_TRUE(again.open(QIODevice::ReadOnly));
     EXPECT_EQ(again.readAll(), QByteArray("not,a,stock,file\r\n1,2,3,4\r\n"));
+    again.close();
+    ASSERT_TRUE(QFile::remove(GetStockDataPath(false)));
+    EXPECT_TRUE(LoadStockData()); // the next test starts from a readable data set
+}
+
+// Each message names the file that was read: the .DAT (a cut one, and one
+// that cannot be read at all), or the .CSV that was there before the start.
+// None of them is written over when the window closes.
+TEST_F(MainFormTest, UnreadableDataFilesAreNamedAsTheFilesRead)
+{
+    // Whatever an earlier test left unreadable is read afresh from the empty DATA.
+    ASSERT_TRUE(LoadStockData() && LoadSalesData() && LoadCostData());
+    AddStock(stock(QStringLiteral("00-0001"), QStringLiteral("ノート"), QStringLiteral("2024/01/10")));
+    AddStock(stock(QStringLiteral("00-0002"), QStringLiteral("ノートPC改"), QStringLiteral("2024/01/11")));
+    CostRecord cost;
+    cost.Breakdown = QStringLiteral("交通費");
+    cost.PaymentDay = QStringLiteral("2024/01/12");
+    cost.AccountYear = 2024;
+    cost.AccountMonth = 1;
+    cost.AccountDay = 12;
+    CostData.push_back(cost);
+    storeData();
+    ASSERT_TRUE(SaveCostData());
+    resetStores();
+    auto bytesOf = [](const QString& path) {
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+        return f.readAll();
+    };
+    auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    };
+    // The stock file loses its end inside the last record's date; the cost
+    // set has a working .CSV, cut after a field, left by an earlier run.
+    const QByteArray cutStock = bytesOf(GetStockDataPath(true)).chopped(8);
+    write(GetStockDataPath(true), cutStock);
+    ASSERT_TRUE(QFile::remove(GetSalesDataPath(true)));
+    ASSERT_TRUE(QDir().mkdir(GetSalesDataPath(true)));
+    const QByteArray costDat = bytesOf(GetCostDataPath(true));
+    QByteArray cutCost = costDat.chopped(13); // ",2024/01/12" CR LF
+    for (char& b : cutCost)
+        b = static_cast<char>(~static_cast<unsigned char>(b));
+    write(GetCostDataPath(false), cutCost);
+
+    const QString unreadable = QStringLiteral("データファイル[%1]を読み込めませんでした。\nこのデータは保存されません。");
+    boxes->expectError(unreadable.arg(GetStockDataPath(true)));
+    boxes->expectError(unreadable.arg(GetSalesDataPath(true)));
+    boxes->expectError(unreadable.arg(GetCostDataPath(false)));
+    start();
+    EXPECT_TRUE(grid()->isHidden());
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(bytesOf(GetStockDataPath(true)), cutStock);
+    EXPECT_EQ(bytesOf(GetCostDataPath(false)), cutCost);
+    EXPECT_EQ(bytesOf(GetCostDataPath(true)), costDat);
+
+    // The next test starts from readable data sets.
+    for (const QString& file : {GetStockDataPath(true), GetStockDataPath(false), GetCostDataPath(false)})
+        ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QDir().rmdir(GetSalesDataPath(true)));
+    EXPECT_TRUE(LoadStockData() && LoadSalesData() && LoadCostData());
 }
 
 TEST_F(MainFormTest, MissingDataFolderIsReported)

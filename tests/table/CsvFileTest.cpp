@@ -130,6 +130,57 @@ TEST_F(CsvFile, ReadsInTextModeWithEmptyLinesAsRecords)
     }
 }
 
+// A file cut off while it was written or copied still loads what it holds;
+// the table tells how its content ended, judged by the file's own syntax.
+TEST_F(CsvFile, TellsWhetherTheLastLineWasCutShort)
+{
+    struct Case { const char* name; std::string bytes; TSLoadEnd end; };
+    const Case cases[] = {
+        {"line end", "A,B\r\n1,2\r\n", TSLoadEnd::LineEnd},
+        {"trailing empty lines", "A,B\n1,2\n\n", TSLoadEnd::LineEnd},
+        {"0x1A after the line end", "A,B\r\n1,2\r\n\x1A" "3", TSLoadEnd::LineEnd},
+        {"whole last record", "A,B\n1,2", TSLoadEnd::NoLineEnd},
+        {"CR without LF", "A,B\r\n1,2\r", TSLoadEnd::NoLineEnd},
+        {"0x1A right after a whole record", "A,B\r\n1,2\x1A\r\n", TSLoadEnd::NoLineEnd},
+        {"needless quotes", "A,B\n\"1\",\"2\"", TSLoadEnd::NoLineEnd},
+        {"quote doubled inside quotes", "A,B\n1,\"x\"\"y\"\"\"", TSLoadEnd::NoLineEnd},
+        {"more fields than the header", "A,B\n1,2,3", TSLoadEnd::NoLineEnd},
+        {"whole two-byte character", "A,B\n1,\x82\xA0", TSLoadEnd::NoLineEnd},
+        {"trail byte 0x5C last", "A,B\n1,\x95\x5C", TSLoadEnd::NoLineEnd},
+        {"header only", "A,B", TSLoadEnd::NoLineEnd},
+        {"fewer fields than the header", "A,B\n1", TSLoadEnd::CutShort},
+        {"0x1A inside a record", "A,B\r\n1\x1A,2\r\n", TSLoadEnd::CutShort},
+        {"open quote", "A,B\n1,\"x,", TSLoadEnd::CutShort},
+        {"quote opened last", "A,B\n1,\"", TSLoadEnd::CutShort},
+        {"doubled quote left open", "A,B\n1,\"x\"\"", TSLoadEnd::CutShort},
+        {"quote inside a field", "A,B\n1,x\"y", TSLoadEnd::CutShort},
+        {"open quote beyond the header's fields", "A,B\n1,2,\"3", TSLoadEnd::CutShort},
+        {"half a two-byte character", "A,B\n1,\x82\xA0\x82", TSLoadEnd::CutShort},
+        {"half a character after a trail byte", "A,B\n1,\x95\x95\x95", TSLoadEnd::CutShort},
+        {"header with an open quote", "A,\"B", TSLoadEnd::CutShort},
+        {"header with half a character", "A,\x95", TSLoadEnd::CutShort},
+    };
+    for (const Case& c : cases) {
+        writeBytes(path("in.csv"), c.bytes);
+        TSLtabCL t;
+        EXPECT_TRUE(t.LoadCSV(path("in.csv"))) << c.name;
+        EXPECT_EQ(t.LastLoadEnd(), c.end) << c.name;
+    }
+
+    // What a cut-off file holds is loaded as it stands.
+    writeBytes(path("cut.csv"), "A,B,C\r\n1,2,3\r\n4,\"5");
+    TSLtabCL t;
+    ASSERT_TRUE(t.LoadCSV(path("cut.csv")));
+    ASSERT_EQ(t.GetRecCount(), 2);
+    EXPECT_EQ(t.GetCell(2, "B"), "5");
+    EXPECT_EQ(t.GetCell(2, "C"), "");
+
+    // A later load starts afresh.
+    writeBytes(path("whole.csv"), "A\r\n1\r\n");
+    ASSERT_TRUE(t.LoadCSV(path("whole.csv")));
+    EXPECT_EQ(t.LastLoadEnd(), TSLoadEnd::LineEnd);
+}
+
 TEST_F(CsvFile, KeptColumnNamesAreAppended)
 {
     writeBytes(path("yz.csv"), "Y,Z\r\n1,2\r\n");

@@ -88,6 +88,28 @@ TEST(Cp932, EveryPairDecodesAsTheConverterSaysFromAnyThread)
     EXPECT_EQ(cp932ToUtf16(bytes({0x82, 0xA0, 0x88, 0x9F, 0x87, 0x40})), u"あ亜①");
 }
 
+// Lead bytes double as trail bytes (0x95 0x95 is one character), so only a
+// walk from the start tells a lone lead byte at the end.
+TEST(Cp932, TellsTextCutInsideATwoByteCharacter)
+{
+    struct Case { std::string text; bool half; };
+    const Case cases[] = {
+        {"", false},
+        {"abc", false},
+        {bytes({0x82}), true},
+        {bytes({0x82, 0xA0}), false},
+        {bytes({0x82, 0xA0, 0x89}), true},
+        {bytes({0x95, 0x95}), false},
+        {bytes({0x95, 0x95, 0x95}), true},
+        {bytes({0x95, 0x5C}), false},
+        {bytes({0x82, 0x2C}), false}, // a comma cannot be a trail byte: the lead stands alone
+        {bytes({0xB1}), false},       // half-width katakana is one byte
+        {bytes({0xE0}), true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(endsInHalfCp932Character(c.text), c.half) << testing::PrintToString(c.text);
+}
+
 TEST(Cp932, AsciiIsUnchanged)
 {
     EXPECT_EQ(utf16ToCp932(u"\\~\"\r\n\t"), "\\~\"\r\n\t");
