@@ -185,7 +185,7 @@ DataLoadResult loadTableFile(TSLtabCL& table, const QString& path, const QString
 
 // Loads a data set kept as .DAT with its transient .CSV. A .CSV that exists
 // wins; otherwise the .CSV is made from the .DAT (empty when there is no
-// .DAT). A .DAT that exists but cannot be read makes no .CSV at all.
+// .DAT). A .DAT that exists but cannot be read or decoded leaves no .CSV.
 // `source` receives the file the data set is read from: the .CSV that was
 // there before, or else the .DAT, whose working copy the table reads.
 DataLoadResult loadInvertedDataSet(TSLtabCL& table, const QString& csvPath, const QString& datPath,
@@ -219,7 +219,12 @@ DataLoadResult loadInvertedDataSet(TSLtabCL& table, const QString& csvPath, cons
     invertInPlace(csvBytes);
     if (writeFileAtomically(csvPath, csvBytes)) {
         csvBytes = QByteArray(); // the table reads the file again
-        return loadTableFile(table, csvPath, columns, recordSize);
+        const DataLoadResult result = loadTableFile(table, csvPath, columns, recordSize);
+        // A working copy of a damaged .DAT would win at every later start,
+        // even over a good .DAT put back from a backup.
+        if (result == DataLoadResult::Unreadable)
+            QFile::remove(csvPath);
+        return result;
     }
     // The folder refuses new files: read the data set through a private copy
     // that has no name, so that nothing is left behind.

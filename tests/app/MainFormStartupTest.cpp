@@ -283,9 +283,10 @@ TEST_F(MainFormTest, UnreadableDataFilesAreNamedAsTheFilesRead)
     EXPECT_EQ(bytesOf(GetStockDataPath(true)), cutStock);
     EXPECT_EQ(bytesOf(GetCostDataPath(false)), cutCost);
     EXPECT_EQ(bytesOf(GetCostDataPath(true)), costDat);
+    EXPECT_FALSE(QFile::exists(GetStockDataPath(false))); // no working copy of the cut .DAT
 
     // The next test starts from readable data sets.
-    for (const QString& file : {GetStockDataPath(true), GetStockDataPath(false), GetCostDataPath(false)})
+    for (const QString& file : {GetStockDataPath(true), GetCostDataPath(false)})
         ASSERT_TRUE(QFile::remove(file));
     ASSERT_TRUE(QDir().rmdir(GetSalesDataPath(true)));
     EXPECT_TRUE(LoadStockData() && LoadSalesData() && LoadCostData());

@@ -196,9 +196,14 @@ TEST_F(CutFiles, EachLoadTellsTheFileItRead)
     store("STOCKD.DAT", cut);
     EXPECT_FALSE(LoadStockData());
     EXPECT_EQ(GetDataLoadSource(DataSet::Stock), dat);
-    ASSERT_TRUE(QFile::exists(csv)); // the working copy the load made
-    EXPECT_FALSE(LoadStockData());   // is the file a later start reads
+    EXPECT_FALSE(QFile::exists(csv)); // no working copy of a damaged .DAT is left to win later
+    store("STOCKD.DAT", StockHeader + Stock1); // the good .DAT put back from a backup
+    EXPECT_TRUE(LoadStockData());
+    EXPECT_EQ(StockData.Records.size(), 1u);
+    store("STOCKD.CSV", cut); // a working .CSV that was there before the load
+    EXPECT_FALSE(LoadStockData());
     EXPECT_EQ(GetDataLoadSource(DataSet::Stock), csv);
+    EXPECT_TRUE(QFile::exists(csv)); // the user's own file stays
 
     emptyDataFolder();
     EXPECT_TRUE(LoadStockData()); // nothing stored: the .DAT is the file that would have been read
