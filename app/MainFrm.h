@@ -142,9 +142,12 @@ public:
 private:
     void LoadDataSets();
     bool SaveAllAtClose();
+    // Which of the data sets read at start a save writes: all of them (the
+    // saving commands) or those changed since their last load or save (closing).
+    enum class SaveScope { All, Changed };
     // Saves the data sets that were read at start; answers the paths that
     // could not be written.
-    QStringList SaveDataSets();
+    QStringList SaveDataSets(SaveScope scope);
     void ConnectCommands();
     void ApplyTitleColors(bool active);
     int GridColOfKind(int kind) const;
