@@ -30,10 +30,10 @@
 
 TMainForm* MainForm = nullptr;
 bool StartupDone = false;
+const QString ProductTitle = QStringLiteral("Mirevo Freeware Edition");
 
 namespace {
 
-const QString ProductTitle = QStringLiteral("Mirevo Freeware Edition");
 const QString FormFontName = QStringLiteral("ＭＳ Ｐゴシック");
 
 constexpr int KindItemNumber = 0;

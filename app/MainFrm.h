@@ -187,6 +187,9 @@ extern TMainForm* MainForm;
 // Whether the main window's first display has run the loading sequence.
 extern bool StartupDone;
 
+// The program's name in its captions and message boxes.
+extern const QString ProductTitle;
+
 // Rewrites the main window's selected row from the stock store (the record
 // dialog calls it after a change).
 void RefreshMainFormSelectedRow();
