@@ -10,6 +10,7 @@
 #include <QFile>
 
 #include <csignal>
+#include <cstring>
 #include <map>
 #include <spawn.h>
 #include <sys/stat.h>
