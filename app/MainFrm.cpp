@@ -30,10 +30,10 @@
 
 TMainForm* MainForm = nullptr;
 bool StartupDone = false;
+const QString ProductTitle = QStringLiteral("Mirevo Freeware Edition");
 
 namespace {
 
-const QString ProductTitle = QStringLiteral("Mirevo Freeware Edition");
 const QString FormFontName = QStringLiteral("ＭＳ Ｐゴシック");
 
 constexpr int KindItemNumber = 0;
@@ -811,10 +811,11 @@ void TMainForm::FormClose(QObject*, TCloseAction& action)
 }
 
 // Changes that no saving command has written yet (stocktaking marks above
-// all) are written when the window closes.
+// all) are written when the window closes; a data set without changes is left
+// as it is, its working .CSV included.
 bool TMainForm::SaveAllAtClose()
 {
-    const QStringList failed = SaveDataSets();
+    const QStringList failed = SaveDataSets(SaveScope::Changed);
     if (failed.isEmpty())
         return true;
     return MsgBoxYesNo(u"データファイル[%s]の保存に失敗しました。\n保存せずに終了してもよろしいですか",
@@ -824,7 +825,7 @@ bool TMainForm::SaveAllAtClose()
 // The four data sets in their saving order. A data set that could not be read
 // at start is never written (it was reported then), so that the empty store
 // shown in its place does not overwrite it.
-QStringList TMainForm::SaveDataSets()
+QStringList TMainForm::SaveDataSets(SaveScope scope)
 {
     struct SetSave {
         DataSet set;
@@ -842,6 +843,8 @@ QStringList TMainForm::SaveDataSets()
         const DataLoadResult loaded = GetDataLoadResult(s.set);
         if (loaded == DataLoadResult::Unreadable || loaded == DataLoadResult::FolderMissing ||
             loaded == DataLoadResult::NotLoaded)
+            continue;
+        if (scope == SaveScope::Changed && !IsDataSetChanged(s.set))
             continue;
         if (!s.save())
             failed << s.path;

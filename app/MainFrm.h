@@ -142,9 +142,12 @@ public:
 private:
     void LoadDataSets();
     bool SaveAllAtClose();
+    // Which of the data sets read at start a save writes: all of them (the
+    // saving commands) or those changed since their last load or save (closing).
+    enum class SaveScope { All, Changed };
     // Saves the data sets that were read at start; answers the paths that
     // could not be written.
-    QStringList SaveDataSets();
+    QStringList SaveDataSets(SaveScope scope);
     void ConnectCommands();
     void ApplyTitleColors(bool active);
     int GridColOfKind(int kind) const;
@@ -183,6 +186,9 @@ extern TMainForm* MainForm;
 
 // Whether the main window's first display has run the loading sequence.
 extern bool StartupDone;
+
+// The program's name in its captions and message boxes.
+extern const QString ProductTitle;
 
 // Rewrites the main window's selected row from the stock store (the record
 // dialog calls it after a change).

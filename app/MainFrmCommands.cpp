@@ -131,7 +131,7 @@ void TMainForm::ConnectCommands()
 
 void TMainForm::SaveAll()
 {
-    const QStringList failed = SaveDataSets();
+    const QStringList failed = SaveDataSets(SaveScope::All);
     if (!failed.isEmpty())
         MsgBoxError(u"データファイル[%s]の保存に失敗しました。", failed.join(u'\n'));
 }

@@ -1,8 +1,10 @@
-// The program entry: creates every form once, in a fixed order with the main
-// window first, and runs the event loop until the main window closes.
+// The program entry: claims the book, creates every form once, in a fixed
+// order with the main window first, and runs the event loop until the main
+// window closes.
 
 #include "app/CalendarFrm.h"
 #include "app/ChangeRowSetFrm.h"
+#include "app/DataFolderClaim.h"
 #include "app/ImageFrm.h"
 #include "app/MainFrm.h"
 #include "app/QuorviApplication.h"
@@ -12,6 +14,7 @@
 #include "controls/Mrvwindowdef.h"
 #include "controls/nsMsgFrm.h"
 #include "data/QuorviDef.h"
+#include "platform/sys/FolderLock.h"
 #include "platform/ui/Fonts.h"
 #include "report/StockListQRListForm.h"
 
@@ -24,6 +27,10 @@ int main(int argc, char** argv)
     QuorviApplication app(argc, argv);
     installFontSubstitutions();
     registerSubstitutesAsAliases();
+    // Held until the program ends; a second program on the same book ends here.
+    FolderLock dataFolderClaim;
+    if (!ClaimDataFolder(dataFolderClaim))
+        return 0;
     LoadItemNumberCounters();
 
     // The forms live for the whole run; they are destroyed in reverse order.

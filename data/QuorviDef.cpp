@@ -121,6 +121,27 @@ QString QuickSearchText;
 
 namespace {
 
+std::array<bool, 4> changedDataSets = {false, false, false, false};
+
+} // namespace
+
+bool IsDataSetChanged(DataSet set)
+{
+    return changedDataSets[static_cast<size_t>(set)];
+}
+
+void MarkDataSetChanged(DataSet set)
+{
+    changedDataSets[static_cast<size_t>(set)] = true;
+}
+
+void ClearDataSetChanged(DataSet set)
+{
+    changedDataSets[static_cast<size_t>(set)] = false;
+}
+
+namespace {
+
 const QString SymbolSetting = QStringLiteral("品番_記号部");
 const QString SerialSetting = QStringLiteral("品番_連番部");
 
@@ -221,6 +242,7 @@ bool GetStockAt(StockRecord& record, int index)
 bool AddStock(const StockRecord& record)
 {
     StockData.Records.push_back(record);
+    MarkDataSetChanged(DataSet::Stock);
     return true;
 }
 
@@ -230,6 +252,7 @@ bool UpdateStock(const StockRecord& record)
     if (it == StockData.Records.end())
         return false;
     *it = record;
+    MarkDataSetChanged(DataSet::Stock);
     return true;
 }
 
@@ -239,6 +262,7 @@ bool DeleteStock(const QString& itemNumber)
     if (it == StockData.Records.end())
         return false;
     StockData.Records.erase(it);
+    MarkDataSetChanged(DataSet::Stock);
     return true;
 }
 
@@ -273,6 +297,7 @@ bool AddSales(const SalesRecord& record)
 {
     SalesData.push_back(record);
     SortSalesData();
+    MarkDataSetChanged(DataSet::Sales);
     return true;
 }
 
@@ -282,6 +307,7 @@ bool UpdateSales(const SalesRecord& record)
     if (it == SalesData.end())
         return false;
     *it = record;
+    MarkDataSetChanged(DataSet::Sales);
     return true;
 }
 
@@ -291,6 +317,7 @@ bool DeleteSales(const QString& itemNumber)
     if (it == SalesData.end())
         return false;
     SalesData.erase(it);
+    MarkDataSetChanged(DataSet::Sales);
     return true;
 }
 
@@ -528,6 +555,7 @@ void AddInputHistory(const QString& key, const QString& content)
 {
     if (content.isEmpty())
         return;
+    MarkDataSetChanged(DataSet::InputHistory);
     const QString order = currentOrderText();
     const auto it = std::find_if(InputHistory.begin(), InputHistory.end(),
                                  [&](const HistoryRecord& h) { return h.Key == key && h.Content == content; });
@@ -545,8 +573,10 @@ void DeleteInputHistory(const QString& key, const QString& content)
         return;
     const auto it = std::find_if(InputHistory.begin(), InputHistory.end(),
                                  [&](const HistoryRecord& h) { return h.Key == key && h.Content == content; });
-    if (it != InputHistory.end())
-        InputHistory.erase(it);
+    if (it == InputHistory.end())
+        return;
+    InputHistory.erase(it);
+    MarkDataSetChanged(DataSet::InputHistory);
 }
 
 void GetInputHistory(const QString& key, QStringList& list)

@@ -219,6 +219,16 @@ DataLoadResult GetDataLoadResult(DataSet set);
 // input history. Empty before the first load.
 QString GetDataLoadSource(DataSet set);
 
+// Whether a data set's store holds changes that its files do not: every
+// routine that changes a store marks its data set (the stock and sales store
+// operations, AddInputHistory, DeleteInputHistory); loading the data set and
+// saving it successfully clear the mark. The sorts only restore a store's own
+// order and mark nothing. Code that changes a store's records by any other
+// way must mark the data set itself.
+bool IsDataSetChanged(DataSet set);
+void MarkDataSetChanged(DataSet set);
+void ClearDataSetChanged(DataSet set);
+
 // Test seam: called after each completed step of a .CSV/.DAT save; returning
 // false stops the save right there, as a crash at that point would.
 enum class DataSaveStep { CsvWritten, DatWritten };

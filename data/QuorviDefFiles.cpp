@@ -122,6 +122,14 @@ bool continueAfter(DataSaveStep step)
     return !saveStepHook() || saveStepHook()(step);
 }
 
+// A data set saved in full holds no unsaved changes any more.
+bool clearedWhenSaved(DataSet set, bool saved)
+{
+    if (saved)
+        ClearDataSetChanged(set);
+    return saved;
+}
+
 // ---------------------------------------------------------------- loading
 
 // Removes what writers killed while saving this data set left in DATA.
@@ -442,6 +450,7 @@ bool LoadStockData()
 {
     TSLtabCL table;
     StockData.Records.clear();
+    ClearDataSetChanged(DataSet::Stock);
     const DataLoadResult result =
         loadInvertedDataSet(table, GetStockDataPath(false), GetStockDataPath(true), stockFileColumns(),
                             sizeof(StockRecord), loadSource(DataSet::Stock));
@@ -493,7 +502,7 @@ bool SaveStockData()
         setText(table, r, stockColumn(2), escapeDescription(rec.Description));
         setLong(table, r, stockColumn(20), rec.Stocktaking);
     }
-    return saveInvertedDataSet(table, GetStockDataPath(false), GetStockDataPath(true));
+    return clearedWhenSaved(DataSet::Stock, saveInvertedDataSet(table, GetStockDataPath(false), GetStockDataPath(true)));
 }
 
 // ---------------------------------------------------------------- sales
@@ -502,6 +511,7 @@ bool LoadSalesData()
 {
     TSLtabCL table;
     SalesData.clear();
+    ClearDataSetChanged(DataSet::Sales);
     const DataLoadResult result =
         loadInvertedDataSet(table, GetSalesDataPath(false), GetSalesDataPath(true), salesFileColumns(),
                             sizeof(SalesRecord), loadSource(DataSet::Sales));
@@ -538,7 +548,7 @@ bool SaveSalesData()
         setText(table, r, stockColumn(15), rec.SalesDay);
         setLong(table, r, stockColumn(16), rec.GrossProfit);
     }
-    return saveInvertedDataSet(table, GetSalesDataPath(false), GetSalesDataPath(true));
+    return clearedWhenSaved(DataSet::Sales, saveInvertedDataSet(table, GetSalesDataPath(false), GetSalesDataPath(true)));
 }
 
 // ---------------------------------------------------------------- cost
@@ -547,6 +557,7 @@ bool LoadCostData()
 {
     TSLtabCL table;
     CostData.clear();
+    ClearDataSetChanged(DataSet::Cost);
     const DataLoadResult result =
         loadInvertedDataSet(table, GetCostDataPath(false), GetCostDataPath(true), costFileColumns(),
                             sizeof(CostRecord), loadSource(DataSet::Cost));
@@ -591,7 +602,7 @@ bool SaveCostData()
                     ? FormatDateText(rec.AccountYear, rec.AccountMonth, rec.AccountDay)
                     : rec.UndecodedAccountDate);
     }
-    return saveInvertedDataSet(table, GetCostDataPath(false), GetCostDataPath(true));
+    return clearedWhenSaved(DataSet::Cost, saveInvertedDataSet(table, GetCostDataPath(false), GetCostDataPath(true)));
 }
 
 // ---------------------------------------------------------------- input history
@@ -600,6 +611,7 @@ bool LoadInputHistory()
 {
     TSLtabCL table;
     InputHistory.clear();
+    ClearDataSetChanged(DataSet::InputHistory);
     DataLoadResult result = DataLoadResult::FolderMissing;
     loadSource(DataSet::InputHistory) = GetInputHistoryPath();
     if (QFileInfo(dataFolder()).isDir()) {
@@ -631,5 +643,6 @@ bool SaveInputHistory()
         setText(table, r, HistoryContentColumn, rec.Content);
         setText(table, r, HistoryOrderColumn, rec.Order);
     }
-    return table.SaveCSV(u16(GetInputHistoryPath())) && continueAfter(DataSaveStep::CsvWritten);
+    return clearedWhenSaved(DataSet::InputHistory,
+                            table.SaveCSV(u16(GetInputHistoryPath())) && continueAfter(DataSaveStep::CsvWritten));
 }

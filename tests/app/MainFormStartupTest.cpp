@@ -305,6 +305,8 @@ TEST_F(MainFormTest, MissingDataFolderIsReported)
 TEST_F(MainFormTest, FailedSaveAtCloseAsksBeforeClosing)
 {
     start();
+    for (DataSet set : {DataSet::Stock, DataSet::Sales, DataSet::Cost, DataSet::InputHistory})
+        MarkDataSetChanged(set); // changes that closing has to write
     setDataSaveStepHook([](DataSaveStep) { return false; });
     const QString failed = QStringLiteral("データファイル[%1\n%2\n%3\n%4]の保存に失敗しました。\n保存せずに終了してもよろしいですか")
                                .arg(GetStockDataPath(true), GetSalesDataPath(true), GetCostDataPath(true),

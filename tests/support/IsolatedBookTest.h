@@ -54,6 +54,8 @@ protected:
         InputHistory.clear();
         SortKeys = {0, 0, 0};
         QuickSearchText.clear();
+        for (DataSet set : {DataSet::Stock, DataSet::Sales, DataSet::Cost, DataSet::InputHistory})
+            ClearDataSetChanged(set);
     }
 
     QString dataPath(const QString& name) const { return programDir.path() + QStringLiteral("/DATA/") + name; }
