@@ -80,8 +80,8 @@ void TWarehousingForm::EditKeyDown(QObject* sender, int& key, TShiftState)
     if (!control)
         return;
     if (key == VK_RETURN) {
-        if (control == TradeNameEdit && TradeNameEdit->ListShowing() && TradeNameEdit->ItemIndex() >= 0)
-            return;
+        // The Enter that takes a candidate never arrives here: the product-name
+        // edit's list consumes it.
         if (QWidget* next = FindNextControl(this, control, true))
             next->setFocus(Qt::TabFocusReason);
         key = 0;
