@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPalette>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -149,6 +150,10 @@ private:
     bool CheckDate(TDateEdit* edit, const QString& emptyMessage, const QString& invalidMessage);
     bool WritePhoto(const QString& itemNumber, QString& photoName);
     void StepDay(TDateEdit* edit, TUpDownDirection direction);
+
+    // Shared by the dialog's source files.
+    static const QString DayFormat;
+    static void SetWidgetColor(QWidget* w, QPalette::ColorRole role, TColor color);
 
     StockPhoto m_photo;
     // The item number that LoadRecord last loaded.

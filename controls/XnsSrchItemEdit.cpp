@@ -509,9 +509,16 @@ QString XnsSrchItemEdit::GetSelection() const
 void XnsSrchItemEdit::KeyDown(int& key, TShiftState shift)
 {
     switch (key) {
-    case VK_RETURN:
+    case VK_RETURN: {
+        // The Enter that takes a candidate belongs to the list: it goes no
+        // further, so the form's handlers never also move on. Without a
+        // selected row the list only closes and Enter goes on as usual.
+        const bool takesCandidate = ListHasSelectedRow();
         SelectFromList();
+        if (takesCandidate)
+            key = 0;
         break;
+    }
     case VK_DOWN:
         if (SrchListForm.FListForm && SrchListForm.FListForm->isVisible())
             SrchListForm.FListBox->KeyDown(VK_DOWN);
@@ -529,6 +536,11 @@ void XnsSrchItemEdit::KeyDown(int& key, TShiftState shift)
         break;
     }
     OwnEditBase::KeyDown(key, shift);
+}
+
+bool XnsSrchItemEdit::ListHasSelectedRow()
+{
+    return SrchListForm.FListForm && SrchListForm.FListForm->isVisible() && SrchListForm.FListBox->ItemIndex() >= 0;
 }
 
 void XnsSrchItemEdit::ListKeyPress(QChar& key)

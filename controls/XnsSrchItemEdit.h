@@ -192,6 +192,7 @@ private:
     void PlaceButton();
     void DropButtonClick();
     void CancelMode(const QPoint& globalPos);
+    static bool ListHasSelectedRow();
     bool IsPasteChar(QChar c) const { return c.unicode() != 0 && !(c.unicode() == 13 && m_blockReturnKey); }
     void TakeText(QString s, QObject* object);
 

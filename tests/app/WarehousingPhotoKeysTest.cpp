@@ -245,6 +245,49 @@ TEST_F(RecordDialogTest, EnterAndUpMoveBetweenInputs)
     form->ReceiveNew(added);
 }
 
+// Enter in the product name: the list takes the Enter that takes its selected
+// entry and the focus stays; with no entry selected, or no list, Enter moves on.
+TEST_F(RecordDialogTest, EnterThatTakesACandidateKeepsTheFocusInTheProductName)
+{
+    struct Case {
+        const char* name;
+        bool openList;
+        int downs;
+        QString text;
+        bool staysInProductName;
+    };
+    const Case cases[] = {
+        {"entry selected", true, 1, QStringLiteral("みかん"), true},
+        {"list open, no entry selected", true, 0, QStringLiteral("み"), false},
+        {"no list", false, 0, QStringLiteral("み"), false},
+    };
+    AddInputHistory(QStringLiteral("TradeNameEdit"), QStringLiteral("みかん"));
+    runner->expect(QStringLiteral("WarehousingForm"), [&](StyledForm&) {
+        TWarehousingForm& f = *form;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            f.TradeNameEdit->setFocus();
+            f.TradeNameEdit->SetText(QStringLiteral("み"));
+            if (c.openList) {
+                QTest::keyClick(f.TradeNameEdit, Qt::Key_F2);
+                ASSERT_TRUE(f.TradeNameEdit->SearchPending());
+                f.TradeNameEdit->DoSearchTimer();
+                ASSERT_TRUE(f.TradeNameEdit->ListShowing());
+            }
+            for (int i = 0; i < c.downs; ++i)
+                QTest::keyClick(f.TradeNameEdit, Qt::Key_Down);
+            QTest::keyClick(f.TradeNameEdit, Qt::Key_Return);
+            EXPECT_FALSE(f.TradeNameEdit->ListShowing());
+            EXPECT_EQ(f.TradeNameEdit->Text(), c.text);
+            EXPECT_EQ(f.TradeNameEdit->hasFocus(), c.staysInProductName);
+            EXPECT_EQ(f.ProductsMemo->hasFocus(), !c.staysInProductName);
+        }
+        f.CancelBtn->click();
+    });
+    std::vector<StockRecord> added;
+    form->ReceiveNew(added);
+}
+
 TEST_F(RecordDialogTest, F2OpensTheCalendarOnlyForEditableDates)
 {
     QList<TDateEdit*> opened;

@@ -146,6 +146,8 @@ TEST_F(SrchFixture, KeysMoveInTheListAndTakeACandidate)
 {
     int changes = 0;
     edit->OnChange = [&](QObject*) { ++changes; };
+    std::vector<int> keysPassedOn;
+    edit->OnKeyDown = [&](QObject*, int& key, TShiftState) { keysPassedOn.push_back(key); };
     setItems({"xx", "abc", "abd"});
     edit->SetText("ab");
     changes = 0;
@@ -164,10 +166,14 @@ TEST_F(SrchFixture, KeysMoveInTheListAndTakeACandidate)
     EXPECT_FALSE(edit->ListShowing());
     EXPECT_EQ(changes, 0);
     EXPECT_TRUE(static_cast<bool>(edit->OnChange));
+    // The list consumed the Enter that took its candidate.
+    EXPECT_EQ(keysPassedOn.back(), 0);
 }
 
 TEST_F(SrchFixture, UpOnTheFirstRowLeavesNoneAndEnterTakesNothing)
 {
+    std::vector<int> keysPassedOn;
+    edit->OnKeyDown = [&](QObject*, int& key, TShiftState) { keysPassedOn.push_back(key); };
     setItems({"abc", "abd"});
     edit->SetText("ab");
     search();
@@ -179,6 +185,8 @@ TEST_F(SrchFixture, UpOnTheFirstRowLeavesNoneAndEnterTakesNothing)
     EXPECT_EQ(edit->Text(), "ab");
     EXPECT_EQ(edit->ItemIndex(), -1);
     EXPECT_FALSE(edit->ListShowing());
+    // Taking nothing, the list leaves Enter to the edit's handlers.
+    EXPECT_EQ(keysPassedOn.back(), VK_RETURN);
 }
 
 TEST_F(SrchFixture, SetItemIndexUsesItemsAndSelectionReadsThem)

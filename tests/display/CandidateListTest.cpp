@@ -6,12 +6,18 @@
 #include "platform/ui/WindowSystemPlace.h"
 #include "tests/app/RecordDialogSupport.h"
 
+#include <QApplication>
 #include <QMenu>
 #include <QTest>
 
 using namespace display;
 
 namespace {
+
+// X keysyms of the keys the user presses.
+constexpr uint32_t KeyF2 = 0xFFBF;
+constexpr uint32_t KeyDown = 0xFF54;
+constexpr uint32_t KeyReturn = 0xFF0D;
 
 QRect rowOnScreen(int row)
 {
@@ -77,6 +83,41 @@ TEST_F(CandidateListOnDisplay, TakesHoverClickWheelAndItsMenuInsideTheModalDialo
         boxes->expectYesNo(QStringLiteral("項目[%1]を削除してもよろしいですか。").arg(doomed), 0);
         click(windowSystemGeometry(menu)->topLeft() + menu->actionGeometry(form->UDelMenu).center());
         EXPECT_TRUE(waitUntil([&] { return edit->Items().Count() == 24; })) << "entries: " << edit->Items().Count();
+        form->CancelBtn->click();
+    });
+    std::vector<StockRecord> added;
+    form->ReceiveNew(added);
+}
+
+// F2, Down, Enter through the window system: the list takes the Enter that
+// takes its entry, so the focus stays in the edit; the next Enter moves on.
+TEST_F(CandidateListOnDisplay, EnterOnAChosenCandidateTakesItAndKeepsTheFocus)
+{
+    AddInputHistory(QStringLiteral("TradeNameEdit"), QStringLiteral("りんご"));
+    AddInputHistory(QStringLiteral("TradeNameEdit"), QStringLiteral("みかん"));
+    runner->expect(QStringLiteral("WarehousingForm"), [&](StyledForm& f) {
+        ASSERT_TRUE(waitForPlace(&f)) << placeReport(&f);
+        XnsSrchItemEdit* edit = form->TradeNameEdit;
+        click(centreOf(edit));
+        ASSERT_TRUE(waitUntil([&] { return edit->hasFocus(); }));
+
+        keyClick(KeyF2);
+        ASSERT_TRUE(waitUntil([] {
+            return XnsSrchItemEdit::GetListShowing() && windowSystemGeometry(XnsSrchItemEdit::GetListForm());
+        })) << "F2 opened no list";
+        SrchListBox* box = XnsSrchItemEdit::GetListBox();
+        keyClick(KeyDown);
+        ASSERT_TRUE(waitUntil([&] { return box->ItemIndex() == 0; })) << "Down selected row " << box->ItemIndex();
+        const QString expected = box->RowText(0);
+
+        keyClick(KeyReturn);
+        ASSERT_TRUE(waitUntil([&] { return !XnsSrchItemEdit::GetListShowing() && edit->Text() == expected; }))
+            << "edit holds \"" << edit->Text().toStdString() << "\", expected \"" << expected.toStdString() << "\"";
+        QWidget* focused = QApplication::focusWidget();
+        EXPECT_EQ(focused, edit) << "the focus moved to " << (focused ? focused->objectName().toStdString() : "none");
+
+        keyClick(KeyReturn);
+        EXPECT_TRUE(waitUntil([&] { return form->ProductsMemo->hasFocus(); })) << "Enter with no list did not move on";
         form->CancelBtn->click();
     });
     std::vector<StockRecord> added;
