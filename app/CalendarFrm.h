@@ -29,11 +29,13 @@ public:
 
     void FormCreate(QObject* sender);
     void OKBtnClick();
+    void FormKeyDown(QObject* sender, int& key, TShiftState shift);
 
 protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    bool calendarHasFocus() const;
     std::unique_ptr<Ui::TCalendarForm> m_ui;
     // The month calendar is costly to build (locale, icons, a 6 x 7 table) and
     // is made on first use, at its designed place, with the start date.

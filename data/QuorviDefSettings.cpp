@@ -58,8 +58,16 @@ void centreOnWorkArea(QWidget* form, QSize size)
         QPoint(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2), size));
 }
 
-// A stored size may be 0 (a place stored without a size): the place still
-// counts, as a window of at least one pixel.
+// A stored width or height that is missing, 0, negative or not a number (all
+// of which read as 0 or less) is no size: the window system never shows a
+// window without one. The form then keeps that dimension as designed.
+int storedOrDesigned(int32_t stored, int designed)
+{
+    return stored > 0 ? stored : designed;
+}
+
+// A form designed without a size still stands somewhere: it counts as one
+// pixel.
 bool isOnSomeScreen(QPoint place, QSize size)
 {
     const QRect r(place, size.expandedTo(QSize(1, 1)));
@@ -99,7 +107,8 @@ bool LoadFormPosition(QWidget* form, bool keepSize)
         centreOnWorkArea(form, form->size());
         return true;
     }
-    const QSize size = keepSize ? form->size() : QSize(width, height);
+    const QSize size = keepSize ? form->size()
+                                : QSize(storedOrDesigned(width, form->width()), storedOrDesigned(height, form->height()));
     // A place on a screen that is no longer there would hide the window.
     if (!QGuiApplication::screens().isEmpty() && !isOnSomeScreen(QPoint(left, top), size)) {
         centreOnWorkArea(form, size);

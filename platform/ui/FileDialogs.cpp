@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 
@@ -13,18 +14,27 @@ SystemFileDialogs& systemDialogs()
     return dialogs;
 }
 
-// The 1-based position of the chosen filter among the dialog's filters.
-int chosenFilterIndex(const QFileDialog& dialog, const QString& qtFilters)
+// The patterns of a filter, however separated (";" in the forms' filters,
+// blanks in the dialog's syntax).
+QStringList patternsOf(const QString& text)
 {
-    const int position = qtFilters.split(QStringLiteral(";;")).indexOf(dialog.selectedNameFilter());
-    return position < 0 ? 1 : position + 1;
+    static const QRegularExpression separators(QStringLiteral("[;\\s]+"));
+    return text.split(separators, Qt::SkipEmptyParts);
 }
 
-void selectInitialFilter(QFileDialog& dialog, const QString& qtFilters, int filterIndex)
+// Whether the description already ends in its own patterns in parentheses,
+// as "CSVファイル(*.csv)" does.
+bool showsItsPatterns(const QString& description, const QStringList& patterns)
 {
-    const QStringList filters = qtFilters.split(QStringLiteral(";;"));
-    if (filterIndex >= 1 && filterIndex <= filters.size())
-        dialog.selectNameFilter(filters[filterIndex - 1]);
+    static const QRegularExpression trailingGroup(QStringLiteral("\\(([^()]*)\\)\\s*$"));
+    const QRegularExpressionMatch m = trailingGroup.match(description);
+    if (!m.hasMatch())
+        return false;
+    QStringList shown = patternsOf(m.captured(1));
+    QStringList wanted = patterns;
+    shown.sort();
+    wanted.sort();
+    return shown == wanted;
 }
 
 } // namespace
@@ -39,16 +49,46 @@ void setFileDialogs(FileDialogProvider* provider)
     currentProvider = provider;
 }
 
-QString qtFileFilter(const QString& pipeFilter)
+QStringList qtNameFilters(const QString& pipeFilter)
 {
     const QStringList parts = pipeFilter.split(u'|');
     QStringList filters;
     for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QString patterns = parts[i + 1];
-        patterns.replace(u';', u' ');
-        filters << QStringLiteral("%1 (%2)").arg(parts[i], patterns);
+        const QStringList patterns = patternsOf(parts[i + 1]);
+        const QString qtPatterns = patterns.join(u' ');
+        const QString shown = showsItsPatterns(parts[i], patterns)
+            ? parts[i]
+            : QStringLiteral("%1 (%2)").arg(parts[i], qtPatterns);
+        filters << QStringLiteral("%1 (%2)").arg(shown, qtPatterns);
     }
-    return filters.join(QStringLiteral(";;"));
+    return filters;
+}
+
+// The dialog reads a filter's patterns from its last parentheses, separated
+// by blanks, and shows the text before them when told to hide the details: the
+// description keeps its own form ("(*.jpg;*.png)" included) and the patterns
+// work.
+void applyNameFilters(QFileDialog& dialog, const QString& pipeFilter, int filterIndex)
+{
+    const QStringList filters = qtNameFilters(pipeFilter);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setNameFilters(filters);
+    if (filterIndex >= 1 && filterIndex <= filters.size())
+        dialog.selectNameFilter(filters[filterIndex - 1]);
+}
+
+// With the details hidden the dialog may answer the chosen filter by its shown
+// name: the filter without its last parentheses, blanks simplified.
+int chosenFilterIndex(const QFileDialog& dialog)
+{
+    const QString chosen = dialog.selectedNameFilter().simplified();
+    const QStringList filters = dialog.nameFilters();
+    for (int i = 0; i < filters.size(); ++i) {
+        const QString shownName = filters[i].left(filters[i].lastIndexOf(u'(')).simplified();
+        if (chosen == filters[i].simplified() || chosen == shownName)
+            return i + 1;
+    }
+    return 1;
 }
 
 QString withDefaultExtension(const QString& path, const QString& defaultExt)
@@ -66,10 +106,9 @@ QString SystemFileDialogs::saveFileName(QWidget* parent, const FileDialogRequest
         start = start.isEmpty() ? request.fileName : start + u'/' + request.fileName;
     // The dialog adds the default extension itself, so that its overwrite
     // question is asked about the name that will be written.
-    const QString filters = qtFileFilter(request.filter);
-    QFileDialog dialog(parent, request.title, start, filters);
+    QFileDialog dialog(parent, request.title, start);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    selectInitialFilter(dialog, filters, request.filterIndex);
+    applyNameFilters(dialog, request.filter, request.filterIndex);
     QString suffix = request.defaultExt;
     if (suffix.startsWith(u'.'))
         suffix.remove(0, 1);
@@ -77,21 +116,20 @@ QString SystemFileDialogs::saveFileName(QWidget* parent, const FileDialogRequest
     m_lastFilterIndex = 0;
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
-    m_lastFilterIndex = chosenFilterIndex(dialog, filters);
+    m_lastFilterIndex = chosenFilterIndex(dialog);
     return withDefaultExtension(dialog.selectedFiles().constFirst(), request.defaultExt);
 }
 
 QString SystemFileDialogs::openFileName(QWidget* parent, const FileDialogRequest& request)
 {
-    const QString filters = qtFileFilter(request.filter);
-    QFileDialog dialog(parent, request.title, request.initialDir, filters);
+    QFileDialog dialog(parent, request.title, request.initialDir);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    selectInitialFilter(dialog, filters, request.filterIndex);
+    applyNameFilters(dialog, request.filter, request.filterIndex);
     m_lastFilterIndex = 0;
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
-    m_lastFilterIndex = chosenFilterIndex(dialog, filters);
+    m_lastFilterIndex = chosenFilterIndex(dialog);
     return dialog.selectedFiles().constFirst();
 }
 

@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 
+class QFileDialog;
 class QWidget;
 
 // What a form asks of a file dialog. The filter is written as the forms write
@@ -38,8 +39,16 @@ FileDialogProvider& fileDialogs();
 // nullptr restores the system's dialogs.
 void setFileDialogs(FileDialogProvider* provider);
 
-// The filter in the file dialog's own syntax ("CSVファイル(*.csv) (*.csv)").
-QString qtFileFilter(const QString& pipeFilter);
+// The filters in the file dialog's own syntax, one per pair: the name the
+// dialog shows, then the patterns it filters with in parentheses
+// ("PDFファイル (*.pdf) (*.pdf)"). The shown name is the description, with its
+// patterns added when it does not show them itself.
+QStringList qtNameFilters(const QString& pipeFilter);
+// Gives the dialog the filters, showing each filter's description once and its
+// patterns once, and selects the 1-based filter.
+void applyNameFilters(QFileDialog& dialog, const QString& pipeFilter, int filterIndex);
+// The 1-based filter chosen in the dialog.
+int chosenFilterIndex(const QFileDialog& dialog);
 // The name with the default extension added when it has none.
 QString withDefaultExtension(const QString& path, const QString& defaultExt);
 

@@ -9,6 +9,7 @@
 #include "controls/TBaseEdit.h"
 #include "platform/ui/ShellOpen.h"
 
+#include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QLabel>
 #include <QRadioButton>
@@ -22,6 +23,21 @@ void click(StyledForm& form, const char* name)
     auto* button = form.findChild<QAbstractButton*>(QString::fromLatin1(name));
     ASSERT_NE(button, nullptr) << name;
     QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// Pixels that differ plainly to the eye, not by a shade.
+int clearlyDifferentPixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return a.width() * a.height();
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) >= 200)
+                ++count;
+        }
+    return count;
 }
 
 TComboBox2* box(StyledForm& form, int c)
@@ -196,6 +212,44 @@ TEST_F(DialogsTest, DatePickerWritesItsDateIntoTheTarget)
     EXPECT_EQ(changes, 1);
     // The next time it opens on the date it showed last.
     EXPECT_EQ(CalendarForm->MonthCalendar()->selectedDate(), QDate(2024, 3, 5));
+}
+
+// Each time it opens, the focus is on the calendar's days, which mark the
+// chosen day while they have it: the arrow keys move the date and Enter takes
+// it as OK does. Tab goes on to OK, then ｷｬﾝｾﾙ.
+TEST_F(DialogsTest, DatePickerOpensOnTheCalendarAndEnterTakesTheDate)
+{
+    TBaseEdit target;
+    CalendarForm->TargetControl = &target;
+    auto* days = qobject_cast<QAbstractItemView*>(CalendarForm->MonthCalendar()->focusProxy());
+    ASSERT_NE(days, nullptr);
+    auto focusName = [](StyledForm& f) {
+        return f.focusWidget() ? f.focusWidget()->objectName().toStdString() : std::string();
+    };
+    auto chosenDay = [&] { return days->grab(days->visualRect(days->currentIndex())).toImage(); };
+
+    dialogs->expect(QStringLiteral("CalendarForm"), [&](StyledForm& f) {
+        EXPECT_EQ(f.focusWidget(), days) << focusName(f);
+        const QImage marked = chosenDay();
+        QTest::keyClick(f.focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(focusName(f), "OKBtn");
+        EXPECT_GE(clearlyDifferentPixels(marked, chosenDay()), 20) << "the focus leaves no clear mark on the chosen day";
+        QTest::keyClick(f.focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(focusName(f), "CancelBtn");
+        QTest::keyClick(f.focusWidget(), Qt::Key_Return);
+    });
+    EXPECT_EQ(CalendarForm->showModal(), mrCancel);
+    EXPECT_EQ(target.text(), QString());
+
+    // Closed last from ｷｬﾝｾﾙ, it opens on the calendar again.
+    dialogs->expect(QStringLiteral("CalendarForm"), [&](StyledForm& f) {
+        EXPECT_EQ(f.focusWidget(), days) << focusName(f);
+        QTest::keyClick(f.focusWidget(), Qt::Key_Right);
+        QTest::keyClick(f.focusWidget(), Qt::Key_Down);
+        QTest::keyClick(f.focusWidget(), Qt::Key_Return);
+    });
+    EXPECT_EQ(CalendarForm->showModal(), mrOk);
+    EXPECT_EQ(target.text(), QStringLiteral("2024/03/23"));
 }
 
 TEST_F(DialogsTest, PhotoViewerTakesThePictureSizeAndKeepsItsPlace)

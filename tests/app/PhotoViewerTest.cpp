@@ -78,6 +78,8 @@ TEST_F(PhotoViewerTest, ThePictureKeepsItsSizeInAWindowWithinTheScreensFreeArea)
         {"small, stored partly off the screen", QSize(200, 100),
          QRect(area.bottomRight() - QPoint(100, 50), QSize(202, 137)),
          area.bottomRight() - QPoint(201, 136), false, false},
+        {"small, stored without a size", QSize(200, 100), QRect(corner + QPoint(50, 60), QSize(0, 0)),
+         corner + QPoint(50, 60), false, false},
         {"small, stored left and above the screen", QSize(200, 100),
          QRect(corner - QPoint(100, 20), QSize(4002, 3037)), corner, false, false},
     };

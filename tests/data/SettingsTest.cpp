@@ -67,25 +67,43 @@ TEST_F(Settings, KeepSizeTakesOnlyThePlace)
     EXPECT_EQ(w->size(), QSize(320, 240));
 }
 
-TEST_F(Settings, StoredValuesAreTakenAsTheyAre)
+// A stored width or height that is missing, 0, negative or not a number is no
+// size, each on its own: that dimension stays as designed, and the place
+// still counts.
+TEST_F(Settings, AStoredSizeThatIsNoSizeKeepsTheDesignedOne)
 {
-    storePlace(QStringLiteral("IMAGEFORM"), {{"WINLEFT", 10}, {"WINTOP", 10}, {"WINHEIGHT", 150}});
-    auto w = form("ImageForm", 320, 240);
-    LoadFormPosition(w.get(), false);
-    EXPECT_EQ(w->pos(), QPoint(10, 10));
-    EXPECT_EQ(w->height(), 150);
-    EXPECT_LE(w->width(), 1);
-}
-
-// A place stored without a size gives an empty window; its place is still on
-// the screen and is kept, not centred.
-TEST_F(Settings, APlaceWithoutASizeIsKept)
-{
-    storePlace(QStringLiteral("MAINFORM"), {{"WINLEFT", 37}, {"WINTOP", 23}});
-    auto w = form("MainForm", 320, 240);
-    LoadFormPosition(w.get(), false);
-    EXPECT_EQ(w->pos(), QPoint(37, 23));
-    EXPECT_LE(w->width(), 1);
+    struct Case {
+        const char* name;
+        const char *width, *height; // nullptr: not stored
+        QSize expected;
+    };
+    const Case cases[] = {
+        {"both missing", nullptr, nullptr, QSize(320, 240)},
+        {"width missing", nullptr, "150", QSize(320, 150)},
+        {"height missing", "300", nullptr, QSize(300, 240)},
+        {"both 0", "0", "0", QSize(320, 240)},
+        {"width negative", "-5", "150", QSize(320, 150)},
+        {"height negative", "300", "-1", QSize(300, 240)},
+        {"not numbers", "abc", "12x", QSize(320, 240)},
+        {"the smallest size", "1", "1", QSize(1, 1)},
+        {"a stored size", "300", "150", QSize(300, 150)},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QStringLiteral("Form%1").arg(++n);
+        MRVRegIni ini;
+        ini.WriteInteger(name.toUpper(), QStringLiteral("WINLEFT"), 37);
+        ini.WriteInteger(name.toUpper(), QStringLiteral("WINTOP"), 23);
+        if (c.width)
+            ini.WriteString(name.toUpper(), QStringLiteral("WINWIDTH"), QString::fromLatin1(c.width));
+        if (c.height)
+            ini.WriteString(name.toUpper(), QStringLiteral("WINHEIGHT"), QString::fromLatin1(c.height));
+        auto w = form(name.toLatin1().constData(), 320, 240);
+        LoadFormPosition(w.get(), false);
+        EXPECT_EQ(w->size(), c.expected);
+        EXPECT_EQ(w->pos(), QPoint(37, 23));
+    }
 }
 
 TEST_F(Settings, APlaceOnAScreenThatIsGoneIsCentredInstead)

@@ -1,4 +1,3 @@
-#include "platform/ui/FileDialogs.h"
 #include "platform/ui/MessageBoxResponder.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/StyledForm.h"
@@ -309,22 +308,6 @@ TEST(MessageBoxResponder, ScriptedAnswersAndFailures)
     EXPECT_EQ(r.answer(MsgBoxKind::YesNo, QStringLiteral("もう一度")), 1);  // nothing expected
     EXPECT_EQ(r.failures().size(), 2);
     EXPECT_TRUE(r.allAnswered());
-}
-
-TEST(FileDialogs, FilterSyntaxAndDefaultExtension)
-{
-    EXPECT_EQ(qtFileFilter(QStringLiteral("CSVファイル(*.csv)|*.csv")), QStringLiteral("CSVファイル(*.csv) (*.csv)"));
-    EXPECT_EQ(qtFileFilter(QStringLiteral("画像|*.bmp;*.jpg|全て|*.*")), QStringLiteral("画像 (*.bmp *.jpg);;全て (*.*)"));
-    EXPECT_EQ(withDefaultExtension(QStringLiteral("/tmp/list"), QStringLiteral(".csv")), QStringLiteral("/tmp/list.csv"));
-    EXPECT_EQ(withDefaultExtension(QStringLiteral("/tmp/list.txt"), QStringLiteral("csv")), QStringLiteral("/tmp/list.txt"));
-    EXPECT_EQ(withDefaultExtension(QString(), QStringLiteral("csv")), QString());
-
-    ScriptedFileDialogs dialogs;
-    dialogs.expectSave(QStringLiteral("/tmp/out"));
-    EXPECT_EQ(fileDialogs().saveFileName(nullptr, {QStringLiteral("保存"), {}, {}, {}, QStringLiteral(".pdf")}),
-              QStringLiteral("/tmp/out.pdf"));
-    EXPECT_EQ(fileDialogs().openFileName(nullptr, {}), QString());
-    EXPECT_EQ(dialogs.failures().size(), 1);
 }
 
 TEST(StyledForm, PositionIsAppliedAtEveryShow)
