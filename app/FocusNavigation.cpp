@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include "platform/ui/Keys.h"
+
 namespace {
 
 bool isTabStop(const QWidget* w, const QWidget* form)
@@ -30,4 +32,22 @@ QWidget* FindNextControl(QWidget* form, QWidget* current, bool forward)
 bool LiesLowerOnScreen(const QWidget* other, const QWidget* control)
 {
     return other->mapToGlobal(QPoint(0, 0)).y() > control->mapToGlobal(QPoint(0, 0)).y();
+}
+
+bool MoveFocusByEnterOrUp(QWidget* form, QWidget* control, int& key)
+{
+    if (key == VK_RETURN) {
+        if (QWidget* next = FindNextControl(form, control, true))
+            next->setFocus(Qt::TabFocusReason);
+        key = 0;
+        return true;
+    }
+    if (key != VK_UP)
+        return false;
+    QWidget* previous = FindNextControl(form, control, false);
+    if (previous && !LiesLowerOnScreen(previous, control)) {
+        previous->setFocus(Qt::BacktabFocusReason);
+        key = 0;
+    }
+    return true;
 }

@@ -228,15 +228,5 @@ void TStockedTogetherForm::ProductsNumberEditKeyDown(QObject* sender, int& key, 
     auto* control = qobject_cast<QWidget*>(sender);
     if (!control)
         return;
-    if (key == VK_RETURN) {
-        if (QWidget* next = FindNextControl(this, control, true))
-            next->setFocus(Qt::TabFocusReason);
-        key = 0;
-    } else if (key == VK_UP) {
-        QWidget* previous = FindNextControl(this, control, false);
-        if (previous && !LiesLowerOnScreen(previous, control)) {
-            previous->setFocus(Qt::BacktabFocusReason);
-            key = 0;
-        }
-    }
+    MoveFocusByEnterOrUp(this, control, key);
 }

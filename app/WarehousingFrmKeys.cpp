@@ -79,21 +79,13 @@ void TWarehousingForm::EditKeyDown(QObject* sender, int& key, TShiftState)
     auto* control = qobject_cast<QWidget*>(sender);
     if (!control)
         return;
-    if (key == VK_RETURN) {
-        // The Enter that takes a candidate never arrives here: the product-name
-        // edit's list consumes it.
-        if (QWidget* next = FindNextControl(this, control, true))
-            next->setFocus(Qt::TabFocusReason);
-        key = 0;
-    } else if (key == VK_UP) {
-        if (control == TradeNameEdit && TradeNameEdit->ListShowing())
-            return;
-        QWidget* previous = FindNextControl(this, control, false);
-        if (previous && !LiesLowerOnScreen(previous, control)) {
-            previous->setFocus(Qt::BacktabFocusReason);
-            key = 0;
-        }
-    } else if (key == VK_F2) {
+    // The Enter that takes a candidate never arrives here: the product-name
+    // edit's list consumes it. Up moves in an open list.
+    if (key == VK_UP && control == TradeNameEdit && TradeNameEdit->ListShowing())
+        return;
+    if (MoveFocusByEnterOrUp(this, control, key))
+        return;
+    if (key == VK_F2) {
         if (control == TradeNameEdit)
             TradeNameEdit->StartSearch(true);
         else if (auto* date = qobject_cast<TDateEdit*>(control); date && !date->ReadOnly())
