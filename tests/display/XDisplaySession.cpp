@@ -61,14 +61,14 @@ pid_t spawn(const std::vector<std::string>& args, const char* display, int keepF
     _exit(127);
 }
 
-// Asks the program to end and waits for its end (a notice on its process
-// descriptor) up to a limit; one that is still there is killed.
 // Debian 12's C library declares pidfd_open without C linkage for C++.
 int processDescriptor(pid_t pid)
 {
     return int(syscall(SYS_pidfd_open, pid, 0));
 }
 
+// Asks the program to end and waits for its end (a notice on its process
+// descriptor) up to a limit; one that is still there is killed.
 void endProcess(pid_t& pid)
 {
     if (pid <= 0)
