@@ -3,6 +3,7 @@
 
 #include <xcb/xcb.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -11,8 +12,8 @@
 #include <poll.h>
 #include <string>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -22,9 +23,13 @@ namespace {
 // whose every core is busy they may take many.
 constexpr auto StartLimit = std::chrono::seconds(30);
 
+// What openbox's start-up command prints.
+constexpr const char* StartedWord = "openbox-started";
+
 // Starts a program (on the given display, when one is given); the child ends
-// when this process ends. keepFd stays open in the child.
-pid_t spawn(const std::vector<std::string>& args, const char* display, int keepFd = -1)
+// when this process ends. keepFd stays open in the child; its standard output
+// goes to outFd when one is given, else nowhere.
+pid_t spawn(const std::vector<std::string>& args, const char* display, int keepFd = -1, int outFd = -1)
 {
     const pid_t parent = getpid();
     const pid_t pid = fork();
@@ -41,6 +46,8 @@ pid_t spawn(const std::vector<std::string>& args, const char* display, int keepF
         dup2(devNull, STDOUT_FILENO);
         dup2(devNull, STDERR_FILENO);
     }
+    if (outFd >= 0)
+        dup2(outFd, STDOUT_FILENO);
     for (int fd = 3; fd < 1024; ++fd)
         if (fd != keepFd)
             close(fd);
@@ -54,20 +61,30 @@ pid_t spawn(const std::vector<std::string>& args, const char* display, int keepF
     _exit(127);
 }
 
+// Debian 12's C library declares pidfd_open without C linkage for C++.
+int processDescriptor(pid_t pid)
+{
+    return int(syscall(SYS_pidfd_open, pid, 0));
+}
+
+// Asks the program to end and waits for its end (a notice on its process
+// descriptor) up to a limit; one that is still there is killed.
 void endProcess(pid_t& pid)
 {
     if (pid <= 0)
         return;
+    const int process = processDescriptor(pid);
     kill(pid, SIGTERM);
-    for (int i = 0; i < 200; ++i) {
-        if (waitpid(pid, nullptr, WNOHANG) == pid) {
-            pid = 0;
-            return;
+    if (process >= 0) {
+        pollfd p{process, POLLIN, 0};
+        while (poll(&p, 1, 2000) < 0 && errno == EINTR) {
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        close(process);
     }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
+    if (waitpid(pid, nullptr, WNOHANG) != pid) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
     pid = 0;
 }
 
@@ -95,6 +112,12 @@ bool XDisplaySession::start(int width, int height)
 void XDisplaySession::stop()
 {
     endProcess(m_windowManager);
+    // Kept open while openbox runs: a message it writes later must not end it
+    // with SIGPIPE.
+    if (m_windowManagerOutput >= 0) {
+        close(m_windowManagerOutput);
+        m_windowManagerOutput = -1;
+    }
     endProcess(m_server);
 }
 
@@ -135,57 +158,80 @@ bool XDisplaySession::startServer(int width, int height)
     return true;
 }
 
+// openbox runs its start-up command once it has taken over the screen and
+// manages every window mapped from then on; a window mapped before that, even
+// after the window manager announced itself, may stay unmanaged for good. The
+// command writes a word to openbox's standard output, which is a pipe to us.
 bool XDisplaySession::startWindowManager()
 {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+        m_error = QStringLiteral("no pipe for openbox");
+        return false;
+    }
     const std::string display = m_display.toStdString();
-    m_windowManager = spawn({"openbox", "--sm-disable"}, display.c_str());
-    if (!waitForWindowManager()) {
-        m_error = QStringLiteral("openbox did not start on %1 (is the package openbox installed?)").arg(m_display);
+    const std::string startupCommand = std::string("echo ") + StartedWord;
+    m_windowManager = spawn({"openbox", "--sm-disable", "--startup", startupCommand}, display.c_str(), -1, fds[1]);
+    close(fds[1]);
+    m_windowManagerOutput = fds[0];
+    if (!waitForStartedWord()) {
+        m_error = QStringLiteral("openbox did not finish starting on %1 (is the package openbox installed?)")
+                      .arg(m_display);
+        return false;
+    }
+    if (!announced()) {
+        m_error = QStringLiteral("openbox started on %1 but does not announce itself on the root window")
+                      .arg(m_display);
         return false;
     }
     return true;
 }
 
-// A window manager that runs announces itself on the root window
-// (_NET_SUPPORTING_WM_CHECK) and names what it supports (_NET_SUPPORTED) once
-// it manages windows. Every change of the root's properties is a notice to
-// look again; meanwhile the window manager may end, which is looked at between
-// notices.
-bool XDisplaySession::waitForWindowManager()
+// Reads openbox's output, which may hold its own messages, line by line until
+// the start-up command's word. The end of the output means openbox has ended.
+bool XDisplaySession::waitForStartedWord()
 {
-    const std::string display = m_display.toStdString();
-    xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
-    if (xcb_connection_has_error(c)) {
-        xcb_disconnect(c);
-        return false;
-    }
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
-    const xcb_atom_t check = display::atomNamed(c, "_NET_SUPPORTING_WM_CHECK");
-    const xcb_atom_t supported = display::atomNamed(c, "_NET_SUPPORTED");
-    const bool named = check != XCB_ATOM_NONE && supported != XCB_ATOM_NONE;
-    auto announced = [&] {
-        return !display::propertyOf(c, root, check).isEmpty() && !display::propertyOf(c, root, supported).isEmpty();
-    };
-    bool running = named && announced();
     const auto deadline = std::chrono::steady_clock::now() + StartLimit;
-    pollfd p{xcb_get_file_descriptor(c), POLLIN, 0};
-    while (named && !running && std::chrono::steady_clock::now() < deadline && !xcb_connection_has_error(c)) {
-        if (exited(m_windowManager)) {
-            m_windowManager = 0;
-            break;
+    std::string line;
+    pollfd p{m_windowManagerOutput, POLLIN, 0};
+    for (;;) {
+        using std::chrono::milliseconds;
+        const auto left = std::chrono::duration_cast<milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        const int ready = poll(&p, 1, int(left.count()));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            return false;
+        char c;
+        const ssize_t n = read(m_windowManagerOutput, &c, 1);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        if (c != '\n') {
+            line += c;
+            continue;
         }
-        bool notified = false;
-        while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
-            notified = true;
-            std::free(e);
-        }
-        if (notified)
-            running = announced();
-        else
-            poll(&p, 1, 100);
+        if (line == StartedWord)
+            return true;
+        line.clear();
+    }
+}
+
+// A window manager that runs names itself on the root window
+// (_NET_SUPPORTING_WM_CHECK) and what it supports (_NET_SUPPORTED).
+bool XDisplaySession::announced() const
+{
+    const std::string name = m_display.toStdString();
+    xcb_connection_t* c = xcb_connect(name.c_str(), nullptr);
+    bool both = false;
+    if (!xcb_connection_has_error(c)) {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        both = !display::propertyOf(c, root, display::atomNamed(c, "_NET_SUPPORTING_WM_CHECK")).isEmpty()
+            && !display::propertyOf(c, root, display::atomNamed(c, "_NET_SUPPORTED")).isEmpty();
     }
     xcb_disconnect(c);
-    return running;
+    return both;
 }

@@ -14,7 +14,8 @@ public:
     XDisplaySession(const XDisplaySession&) = delete;
     XDisplaySession& operator=(const XDisplaySession&) = delete;
 
-    // Starts both and waits until the window manager runs. On failure the
+    // Starts both and waits until the window manager has finished starting,
+    // so that it manages every window shown from then on. On failure the
     // reason is in error() and nothing is left running.
     bool start(int width, int height);
     void stop();
@@ -26,10 +27,13 @@ public:
 private:
     bool startServer(int width, int height);
     bool startWindowManager();
-    bool waitForWindowManager();
+    bool waitForStartedWord();
+    bool announced() const;
 
     pid_t m_server = 0;
     pid_t m_windowManager = 0;
+    // Read end of openbox's standard output.
+    int m_windowManagerOutput = -1;
     QString m_display;
     QString m_error;
 };
