@@ -113,7 +113,9 @@ void XDisplaySession::stop()
 {
     endProcess(m_windowManager);
     // Kept open while openbox runs: a message it writes later must not end it
-    // with SIGPIPE.
+    // with SIGPIPE. Its end ends the drain.
+    if (m_outputDrain.joinable())
+        m_outputDrain.join();
     if (m_windowManagerOutput >= 0) {
         close(m_windowManagerOutput);
         m_windowManagerOutput = -1;
@@ -179,6 +181,7 @@ bool XDisplaySession::startWindowManager()
                       .arg(m_display);
         return false;
     }
+    drainWindowManagerOutput();
     if (!announced()) {
         m_error = QStringLiteral("openbox started on %1 but does not announce itself on the root window")
                       .arg(m_display);
@@ -218,6 +221,18 @@ bool XDisplaySession::waitForStartedWord()
             return true;
         line.clear();
     }
+}
+
+void XDisplaySession::drainWindowManagerOutput()
+{
+    m_outputDrain = std::thread([fd = m_windowManagerOutput] {
+        char buffer[4096];
+        for (;;) {
+            const ssize_t n = read(fd, buffer, sizeof buffer);
+            if (n == 0 || (n < 0 && errno != EINTR))
+                return;
+        }
+    });
 }
 
 // A window manager that runs names itself on the root window

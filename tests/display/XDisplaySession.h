@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <sys/types.h>
+#include <thread>
 
 // A private X display for tests: an Xvfb server on a display number that the
 // server picks itself (so that it never meets another display) and the
@@ -29,11 +30,15 @@ private:
     bool startWindowManager();
     bool waitForStartedWord();
     bool announced() const;
+    void drainWindowManagerOutput();
 
     pid_t m_server = 0;
     pid_t m_windowManager = 0;
     // Read end of openbox's standard output.
     int m_windowManagerOutput = -1;
+    // Reads and drops what openbox writes once it has started, so that a full
+    // pipe never stops it.
+    std::thread m_outputDrain;
     QString m_display;
     QString m_error;
 };
