@@ -811,20 +811,36 @@ void TMainForm::FormClose(QObject*, TCloseAction& action)
 }
 
 // Changes that no saving command has written yet (stocktaking marks above
-// all) are written when the window closes; a data set without changes is left
-// as it is, its working .CSV included.
+// all) are written when the window closes; a data set without changes is not
+// written, and its working .CSV goes when it is still the .DAT's own copy.
 bool TMainForm::SaveAllAtClose()
 {
     const QStringList failed = SaveDataSets(SaveScope::Changed);
-    if (failed.isEmpty())
-        return true;
-    return MsgBoxYesNo(u"データファイル[%s]の保存に失敗しました。\n保存せずに終了してもよろしいですか",
-                       failed.join(u'\n')) == 0;
+    if (!failed.isEmpty()
+        && MsgBoxYesNo(u"データファイル[%s]の保存に失敗しました。\n保存せずに終了してもよろしいですか",
+                       failed.join(u'\n'))
+               != 0)
+        return false;
+    RemoveUntouchedWorkingCopies();
+    return true;
+}
+
+void TMainForm::WriteChangesWithoutAsking()
+{
+    SaveDataSets(SaveScope::Changed);
+    RemoveUntouchedWorkingCopies();
+}
+
+void TMainForm::RemoveUntouchedWorkingCopies()
+{
+    for (const DataSet set : {DataSet::Stock, DataSet::Sales, DataSet::Cost})
+        RemoveUntouchedWorkingCopy(set);
 }
 
 // The four data sets in their saving order. A data set that could not be read
 // at start is never written (it was reported then), so that the empty store
-// shown in its place does not overwrite it.
+// shown in its place does not overwrite it; changes made to it anyway count
+// as not saved.
 QStringList TMainForm::SaveDataSets(SaveScope scope)
 {
     struct SetSave {
@@ -841,11 +857,15 @@ QStringList TMainForm::SaveDataSets(SaveScope scope)
     QStringList failed;
     for (const SetSave& s : sets) {
         const DataLoadResult loaded = GetDataLoadResult(s.set);
-        if (loaded == DataLoadResult::Unreadable || loaded == DataLoadResult::FolderMissing ||
-            loaded == DataLoadResult::NotLoaded)
+        if (loaded == DataLoadResult::NotLoaded)
             continue;
         if (scope == SaveScope::Changed && !IsDataSetChanged(s.set))
             continue;
+        if (loaded == DataLoadResult::Unreadable || loaded == DataLoadResult::FolderMissing) {
+            if (IsDataSetChanged(s.set))
+                failed << s.path;
+            continue;
+        }
         if (!s.save())
             failed << s.path;
     }

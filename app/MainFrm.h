@@ -132,6 +132,9 @@ public:
     QStringList StockCsvLines();
     // Saves the four data sets and reports the ones that could not be written.
     void SaveAll();
+    // Writes what a close writes, without a question and without a message:
+    // for the ends of a run that nobody may be there to answer.
+    void WriteChangesWithoutAsking();
     // The cell under the mouse pointer (-1, -1 when it is outside the grid).
     void PointerCell(int& col, int& row) const;
     QMenu* popupMenu() const { return PopupMenu; }
@@ -142,11 +145,12 @@ public:
 private:
     void LoadDataSets();
     bool SaveAllAtClose();
+    void RemoveUntouchedWorkingCopies();
     // Which of the data sets read at start a save writes: all of them (the
     // saving commands) or those changed since their last load or save (closing).
     enum class SaveScope { All, Changed };
     // Saves the data sets that were read at start; answers the paths that
-    // could not be written.
+    // could not be written, and those of unread data sets that hold changes.
     QStringList SaveDataSets(SaveScope scope);
     void ConnectCommands();
     void ApplyTitleColors(bool active);

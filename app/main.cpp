@@ -1,6 +1,6 @@
 // The program entry: claims the book, creates every form once, in a fixed
 // order with the main window first, and runs the event loop until the main
-// window closes.
+// window closes or the system ends the run.
 
 #include "app/CalendarFrm.h"
 #include "app/ChangeRowSetFrm.h"
@@ -8,6 +8,7 @@
 #include "app/ImageFrm.h"
 #include "app/MainFrm.h"
 #include "app/QuorviApplication.h"
+#include "app/SessionEnd.h"
 #include "app/StockedTogetherFrm.h"
 #include "app/VersionInf.h"
 #include "app/WarehousingFrm.h"
@@ -51,8 +52,16 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    // Showing the main window reads the book; from then on every end of the
+    // run writes what changed.
     MainForm->show();
+    SessionEnd sessionEnd([] {
+        MainForm->WriteChangesWithoutAsking();
+        SaveItemNumberCounters();
+    });
+    sessionEnd.Arm();
     app.exec();
+    sessionEnd.Disarm();
 
     SaveItemNumberCounters();
     while (!forms.empty())

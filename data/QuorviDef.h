@@ -229,6 +229,12 @@ bool IsDataSetChanged(DataSet set);
 void MarkDataSetChanged(DataSet set);
 void ClearDataSetChanged(DataSet set);
 
+// Removes the working .CSV of a data set that was read and holds no changes,
+// when that file is still the exact byte complement of its .DAT, or empty
+// where there is no .DAT. A .CSV edited by hand stays, and wins at the next
+// load. True when a file was removed; the input history has no working copy.
+bool RemoveUntouchedWorkingCopy(DataSet set);
+
 // Test seam: called after each completed step of a .CSV/.DAT save; returning
 // false stops the save right there, as a crash at that point would.
 enum class DataSaveStep { CsvWritten, DatWritten };

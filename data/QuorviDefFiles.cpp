@@ -111,10 +111,13 @@ bool loadSucceeded(DataLoadResult result)
     return result == DataLoadResult::Loaded || result == DataLoadResult::Missing;
 }
 
+// At namespace scope, made before main runs: a save from an exit handler
+// finds it still there.
+std::function<bool(DataSaveStep)> dataSaveStepHook;
+
 std::function<bool(DataSaveStep)>& saveStepHook()
 {
-    static std::function<bool(DataSaveStep)> hook;
-    return hook;
+    return dataSaveStepHook;
 }
 
 bool continueAfter(DataSaveStep step)
@@ -191,6 +194,18 @@ DataLoadResult loadTableFile(TSLtabCL& table, const QString& path, const QString
     return known ? DataLoadResult::Loaded : DataLoadResult::Unreadable;
 }
 
+// Every .DAT is written by the program, which ends each of its lines with
+// CR LF, the last one too, and writes the header line even for an empty
+// store. A .DAT whose text (up to an end-of-file mark, as the table reads it)
+// is empty or stops without a line end was cut off while it was written or
+// copied, even when its last line looks whole.
+bool datTextIsWhole(const QByteArray& text)
+{
+    const qsizetype endMark = text.indexOf('\x1A');
+    const QByteArrayView body = QByteArrayView(text).first(endMark < 0 ? text.size() : endMark);
+    return body.endsWith('\n');
+}
+
 // Loads a data set kept as .DAT with its transient .CSV. A .CSV that exists
 // wins; otherwise the .CSV is made from the .DAT (empty when there is no
 // .DAT). A .DAT that exists but cannot be read or decoded leaves no .CSV.
@@ -206,9 +221,9 @@ DataLoadResult loadInvertedDataSet(TSLtabCL& table, const QString& csvPath, cons
     removeSaveLeftovers(datPath);
     const QFileInfo csv(csvPath);
     const QFileInfo dat(datPath);
-    // An empty .CSV beside a .DAT with contents is stale: reading it would
-    // let the next save empty the .DAT.
-    const bool csvUsable = csv.exists() && !(csv.isFile() && csv.size() == 0 && dat.isFile() && dat.size() > 0);
+    // An empty .CSV beside a .DAT is stale (a save never writes one): reading
+    // it would let the next save empty the .DAT.
+    const bool csvUsable = csv.exists() && !(csv.isFile() && csv.size() == 0 && dat.exists());
     if (csvUsable) {
         source = csvPath;
         return loadTableFile(table, csvPath, columns, recordSize);
@@ -225,6 +240,8 @@ DataLoadResult loadInvertedDataSet(TSLtabCL& table, const QString& csvPath, cons
         break;
     }
     invertInPlace(csvBytes);
+    if (!datTextIsWhole(csvBytes))
+        return DataLoadResult::Unreadable;
     if (writeFileAtomically(csvPath, csvBytes)) {
         csvBytes = QByteArray(); // the table reads the file again
         const DataLoadResult result = loadTableFile(table, csvPath, columns, recordSize);
@@ -442,6 +459,45 @@ bool CopyFileInverted(const QString& target, const QString& source)
 {
     QByteArray bytes;
     return readWholeFile(source, bytes) == FileRead::Ok && writeFileAtomically(target, inverted(bytes));
+}
+
+// A working .CSV is untouched when it is still the exact byte complement of
+// its .DAT, or empty where there is no .DAT: removing it loses nothing.
+bool RemoveUntouchedWorkingCopy(DataSet set)
+{
+    const auto paths = [set]() -> std::pair<QString, QString> {
+        switch (set) {
+        case DataSet::Stock:
+            return {GetStockDataPath(false), GetStockDataPath(true)};
+        case DataSet::Sales:
+            return {GetSalesDataPath(false), GetSalesDataPath(true)};
+        case DataSet::Cost:
+            return {GetCostDataPath(false), GetCostDataPath(true)};
+        case DataSet::InputHistory:
+            break;
+        }
+        return {};
+    }();
+    const auto& [csvPath, datPath] = paths;
+    if (csvPath.isEmpty() || IsDataSetChanged(set) || !loadSucceeded(loadResult(set)))
+        return false;
+    QByteArray csv;
+    QByteArray dat;
+    if (readWholeFile(csvPath, csv) != FileRead::Ok)
+        return false;
+    switch (readWholeFile(datPath, dat)) {
+    case FileRead::Error:
+        return false;
+    case FileRead::Missing:
+        if (!csv.isEmpty())
+            return false;
+        break;
+    case FileRead::Ok:
+        if (csv != inverted(std::move(dat)))
+            return false;
+        break;
+    }
+    return QFile::remove(csvPath);
 }
 
 // ---------------------------------------------------------------- stock

@@ -95,6 +95,18 @@ TEST_F(CutFiles, AFileWhoseLastRecordIsCutShortIsUnreadableAndKept)
         {"stock cut inside a 2-byte character", "STOCKD.DAT", StockHeader + Stock1 + "00-0002," + NotePc + Kai.left(1),
          StockCalls},
         {"stock cut in its header line", "STOCKD.DAT", StockHeader.left(11), StockCalls}, // 品番,商品名
+        // The program ends every line of a .DAT, the last one too: a .DAT
+        // that stops without a line end was cut, however whole it looks.
+        {"stock .DAT whose whole last record lacks its CR LF", "STOCKD.DAT", StockHeader + Stock1 + Stock2, StockCalls},
+        {"stock .DAT ending in a lone CR", "STOCKD.DAT", StockHeader + Stock1 + Stock2 + "\r", StockCalls},
+        {"stock .DAT ending in 0x1A right after its last record", "STOCKD.DAT", StockHeader + Stock1 + Stock2 + "\x1A",
+         StockCalls},
+        {"stock .DAT of 0 bytes", "STOCKD.DAT", QByteArray(), StockCalls},
+        {"sales .DAT cut inside the last gross profit", "SALESD.DAT", SalesHeader + Sales1 + Sales2.chopped(2),
+         SalesCalls},
+        {"sales .DAT of 0 bytes", "SALESD.DAT", QByteArray(), SalesCalls},
+        {"cost .DAT cut inside the last booking date", "COSTD.DAT", CostHeader + Cost1.chopped(1), CostCalls},
+        {"cost .DAT of 0 bytes", "COSTD.DAT", QByteArray(), CostCalls},
         {"working stock .CSV cut after a field", "STOCKD.CSV", StockHeader + Stock1 + "00-0002", StockCalls},
         {"sales cut inside the sale date", "SALESD.DAT", SalesHeader + Sales1 + Sales2.left(24), SalesCalls},
         {"cost cut after a field", "COSTD.DAT", CostHeader + Cost1Fields, CostCalls},
@@ -115,6 +127,8 @@ TEST_F(CutFiles, AFileWhoseLastRecordIsCutShortIsUnreadableAndKept)
         EXPECT_EQ(c.calls.count(), 0u);
         EXPECT_FALSE(c.calls.save());
         EXPECT_EQ(readBytes(path), stored);
+        if (path.endsWith(QLatin1String(".DAT"))) // no working copy of it is left to win later
+            EXPECT_FALSE(QFile::exists(path.chopped(4) + QStringLiteral(".CSV")));
     }
 }
 
@@ -161,15 +175,21 @@ TEST_F(CutFiles, WholeFilesOfEveryShapeLoadRecordForRecord)
         void (*verify)();
     };
     const Case cases[] = {
-        {"a whole last record without a line end", "STOCKD.DAT", stock, StockCalls, verifyStock},
+        {"a whole .DAT", "STOCKD.DAT", stock + "\r\n", StockCalls, verifyStock},
+        // A working .CSV may come from a text editor.
+        {"a whole last record without a line end in a .CSV", "STOCKD.CSV", stock, StockCalls, verifyStock},
         {"LF line ends", "STOCKD.DAT", lfOnly(stock + "\r\n"), StockCalls, verifyStock},
         {"LF line ends, none after the last record", "STOCKD.CSV", lfOnly(stock), StockCalls, verifyStock},
         {"trailing empty lines and 0x1A", "STOCKD.DAT", stock + "\r\n\r\n\r\n\x1A", StockCalls, verifyStock},
-        {"0x1A right after the last record", "STOCKD.DAT", stock + "\x1A", StockCalls, verifyStock},
-        {"needless quotes", "STOCKD.DAT", quotedStock, StockCalls, verifyStock},
-        {"columns in another order and an extra column", "STOCKD.DAT", reorderedStock, StockCalls, verifyStock},
-        {"sales without a last line end", "SALESD.DAT", SalesHeader + Sales1 + Sales2, SalesCalls, verifySales},
-        {"cost without a last line end", "COSTD.DAT", CostHeader + Cost1, CostCalls, verifyCost},
+        {"0x1A after the last line end, then anything", "STOCKD.DAT", stock + "\r\n\x1Ax,y", StockCalls, verifyStock},
+        {"0x1A right after the last record in a .CSV", "STOCKD.CSV", stock + "\x1A", StockCalls, verifyStock},
+        {"needless quotes", "STOCKD.DAT", quotedStock + "\r\n", StockCalls, verifyStock},
+        {"columns in another order and an extra column", "STOCKD.DAT", reorderedStock + "\r\n", StockCalls,
+         verifyStock},
+        {"a whole sales .DAT", "SALESD.DAT", SalesHeader + Sales1 + Sales2 + "\r\n", SalesCalls, verifySales},
+        {"sales .CSV without a last line end", "SALESD.CSV", SalesHeader + Sales1 + Sales2, SalesCalls, verifySales},
+        {"a whole cost .DAT", "COSTD.DAT", CostHeader + Cost1 + "\r\n", CostCalls, verifyCost},
+        {"cost .CSV without a last line end", "COSTD.CSV", CostHeader + Cost1, CostCalls, verifyCost},
         {"history without a last line end", "INPST.CSV", HistoryHeader + History1 + History2, HistoryCalls,
          verifyHistory},
     };
