@@ -30,9 +30,8 @@ xcb_window_t rootWindow(xcb_connection_t* c)
     return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
 }
 
-void fakeInput(uint8_t type, uint8_t detail, QPoint at = {})
+void fakeInput(xcb_connection_t* c, uint8_t type, uint8_t detail, QPoint at = {})
 {
-    xcb_connection_t* c = connection();
     if (!c)
         return;
     xcb_test_fake_input(c, type, detail, XCB_CURRENT_TIME, rootWindow(c), int16_t(at.x()), int16_t(at.y()), 0);
@@ -87,24 +86,29 @@ std::string placeReport(const QWidget* window)
 
 void pointerTo(QPoint global)
 {
-    fakeInput(XCB_MOTION_NOTIFY, 0, global);
+    fakeInput(connection(), XCB_MOTION_NOTIFY, 0, global);
 }
 
 void press(int button)
 {
-    fakeInput(XCB_BUTTON_PRESS, uint8_t(button));
+    fakeInput(connection(), XCB_BUTTON_PRESS, uint8_t(button));
 }
 
 void release(int button)
 {
-    fakeInput(XCB_BUTTON_RELEASE, uint8_t(button));
+    fakeInput(connection(), XCB_BUTTON_RELEASE, uint8_t(button));
 }
 
 void click(QPoint global, int button)
 {
-    pointerTo(global);
-    press(button);
-    release(button);
+    click(connection(), global, button);
+}
+
+void click(xcb_connection_t* c, QPoint global, int button)
+{
+    fakeInput(c, XCB_MOTION_NOTIFY, 0, global);
+    fakeInput(c, XCB_BUTTON_PRESS, uint8_t(button));
+    fakeInput(c, XCB_BUTTON_RELEASE, uint8_t(button));
 }
 
 namespace {
@@ -136,8 +140,12 @@ uint8_t keycodeOf(xcb_connection_t* c, uint32_t keysym)
 
 std::vector<ManagedWindow> managedWindows()
 {
+    return managedWindows(connection());
+}
+
+std::vector<ManagedWindow> managedWindows(xcb_connection_t* c)
+{
     std::vector<ManagedWindow> windows;
-    xcb_connection_t* c = connection();
     if (!c)
         return windows;
     const QByteArray list =
@@ -171,12 +179,16 @@ uint32_t activeWindowId()
 
 void keyClick(uint32_t keysym)
 {
-    xcb_connection_t* c = connection();
+    keyClick(connection(), keysym);
+}
+
+void keyClick(xcb_connection_t* c, uint32_t keysym)
+{
     const uint8_t code = c ? keycodeOf(c, keysym) : 0;
     if (code == 0)
         return;
-    fakeInput(XCB_KEY_PRESS, code);
-    fakeInput(XCB_KEY_RELEASE, code);
+    fakeInput(c, XCB_KEY_PRESS, code);
+    fakeInput(c, XCB_KEY_RELEASE, code);
 }
 
 QPoint centreOf(const QWidget* w)

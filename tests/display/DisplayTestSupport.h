@@ -14,6 +14,7 @@
 #include <string>
 
 class QWidget;
+struct xcb_connection_t;
 
 namespace display {
 
@@ -41,6 +42,10 @@ void click(QPoint global, int button = 1);
 // A key (an X keysym, such as 0xFFBE for F1) pressed and released, through
 // the X server to the focused window.
 void keyClick(uint32_t keysym);
+// The same on another display's connection (a display that this test
+// program does not show its own windows on).
+void click(xcb_connection_t* c, QPoint global, int button = 1);
+void keyClick(xcb_connection_t* c, uint32_t keysym);
 
 // The windows the window manager manages (its client list), with the process
 // that owns each and its title.
@@ -50,6 +55,7 @@ struct ManagedWindow {
     QString title;
 };
 std::vector<ManagedWindow> managedWindows();
+std::vector<ManagedWindow> managedWindows(xcb_connection_t* c);
 // The window the window manager names as the active one (_NET_ACTIVE_WINDOW);
 // 0 when none.
 uint32_t activeWindowId();

@@ -123,6 +123,15 @@ void XDisplaySession::stop()
     endProcess(m_server);
 }
 
+void XDisplaySession::killServer()
+{
+    if (m_server <= 0)
+        return;
+    kill(m_server, SIGKILL);
+    waitpid(m_server, nullptr, 0);
+    m_server = 0;
+}
+
 // Xvfb writes the display number it chose into the pipe once it accepts clients.
 bool XDisplaySession::startServer(int width, int height)
 {

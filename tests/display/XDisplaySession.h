@@ -20,6 +20,9 @@ public:
     // reason is in error() and nothing is left running.
     bool start(int width, int height);
     void stop();
+    // Kills the X server at once, as a crash or a lost connection ends a
+    // display; stop() then ends the window manager.
+    void killServer();
 
     // ":N", for DISPLAY.
     QString displayName() const { return m_display; }
