@@ -4,6 +4,8 @@
 // sets that could not be read hold their changes unsaved, and say so.
 #include "MainCommandsSupport.h"
 
+#include "app/SessionEnd.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -108,8 +110,9 @@ protected:
         AddInputHistory(NameKey, QStringLiteral("椅子"));
         ASSERT_TRUE(SaveStockData());
         ASSERT_TRUE(SaveSalesData());
-        if (withCost)
+        if (withCost) {
             ASSERT_TRUE(SaveCostData());
+        }
         ASSERT_TRUE(SaveInputHistory());
         resetStores();
         startActive();
@@ -286,4 +289,25 @@ TEST_F(ClosingTest, ChangesToAnUnreadDataSetAreReportedAsNotSaved)
         StartupDone = false;
         resetStores();
     }
+}
+
+// The session manager asks for the changes before a logout, which may still
+// be cancelled: they are written without a question, and the run goes on.
+TEST_F(ClosingTest, TheLogoutRequestWritesTheChangesAndTheRunGoesOn)
+{
+    startOnStoredBook();
+    SessionEnd sessionEnd([this] { form->WriteChangesWithoutAsking(); });
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, pointAt(Mark, 2));
+    const auto before = dataFiles(dataFolder());
+    sessionEnd.CommitData();
+    EXPECT_EQ(writtenSets(before, dataFiles(dataFolder())), std::set<std::string>{"stock"});
+    EXPECT_EQ(filesInData(), storedBook);
+    EXPECT_TRUE(form->isVisible());
+
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, pointAt(Mark, 2)); // the mark taken back
+    ASSERT_EQ(grid()->GetCellStr(2, Mark), QString());
+    EXPECT_EQ(writtenAtClose(), std::set<std::string>{"stock"});
+    StockRecord r;
+    ASSERT_TRUE(storedStock(QStringLiteral("A-0001"), r));
+    EXPECT_EQ(r.Stocktaking, NOVALUE_LONG);
 }
