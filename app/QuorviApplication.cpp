@@ -2,6 +2,8 @@
 
 #include "controls/Mrvwindowdef.h"
 
+#include <QTranslator>
+
 bool QuorviApplication::notify(QObject* receiver, QEvent* event)
 {
     try {
@@ -22,4 +24,17 @@ void QuorviApplication::ShowException(std::exception_ptr error)
     } catch (...) {
     }
     MsgBoxError(u"%s", text);
+}
+
+bool QuorviApplication::InstallQtTranslation(const QString& folder)
+{
+    // The application owns the catalogue, so it stays installed until the
+    // application ends (deleting it uninstalls it).
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    translator->setObjectName(QStringLiteral("qtbase_ja"));
+    if (!translator->load(QStringLiteral("qtbase_ja"), folder) || !QCoreApplication::installTranslator(translator)) {
+        delete translator;
+        return false;
+    }
+    return true;
 }

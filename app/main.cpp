@@ -26,6 +26,7 @@
 int main(int argc, char** argv)
 {
     QuorviApplication app(argc, argv);
+    QuorviApplication::InstallQtTranslation();
     installFontSubstitutions();
     registerSubstitutesAsAliases();
     // Held until the program ends; a second program on the same book ends here.
