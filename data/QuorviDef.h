@@ -187,9 +187,11 @@ QString GetInputHistoryPath();
 
 // Loading replaces the store. True when the store now holds what is stored
 // (an absent data set gives an empty store); false when a file exists but
-// could not be read or decoded, or was cut short at its end (its last line
-// has no line end and lacks fields, leaves a quote open or ends inside a
-// two-byte character), or the DATA folder is missing.
+// could not be read or decoded, or was cut short at its end, or the DATA
+// folder is missing. A .DAT is cut short when its text is empty or does not
+// end in a line end (the program ends every line it writes); a .CSV, which a
+// text editor may have written, when its last line has no line end and lacks
+// fields, leaves a quote open or ends inside a two-byte character.
 bool LoadStockData();
 bool LoadSalesData();
 bool LoadCostData();
