@@ -40,12 +40,17 @@ void SessionEnd::Arm()
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         connect(app, &QGuiApplication::commitDataRequest, this, &SessionEnd::CommitData, Qt::UniqueConnection);
 #endif
+}
+
+void SessionEnd::ArmExitHook()
+{
     // When the display connection breaks, Qt ends the process with exit()
     // from inside the event loop, on the UI thread, and no close runs. The
-    // exit handlers run then, on that thread and before any object of the
-    // program is destroyed; registered this late, after the book was read,
-    // the hook runs before the static objects that reading and writing the
-    // book made, so they are all still there to write with.
+    // exit handlers run then, on that thread, while every form still exists.
+    // They run in the reverse order of their registration, which includes
+    // the destructors of function-local statics: registered after the book
+    // was read, the hook runs before the statics that reading it made (the
+    // text converters above all) are destroyed, so writing still finds them.
     uiThread = pthread_self();
     armedSessionEnd = this;
     if (!exitHookRegistered)

@@ -20,10 +20,13 @@ public:
     explicit SessionEnd(std::function<void()> writeChanges, QObject* parent = nullptr);
     ~SessionEnd() override;
 
-    // Watches the signals and the logout request, and writes at an exit()
-    // while armed. Call once the book has been read, just before the event
-    // loop runs.
+    // Watches the signals and the logout request. Call before the book is
+    // read: a request to end that arrives while a start-up message is shown
+    // then still ends the run as it should.
     void Arm();
+    // Writes at an exit() while armed. Call once the book has been read, just
+    // before the event loop runs (see the definition for why not earlier).
+    void ArmExitHook();
     // The run ended through its own close, which has written what it had to:
     // an exit() from here on is the program's own.
     void Disarm();

@@ -53,14 +53,15 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    // Showing the main window reads the book; from then on every end of the
-    // run writes what changed.
-    MainForm->show();
+    // Every end of the run writes what changed; showing the main window
+    // reads the book.
     SessionEnd sessionEnd([] {
         MainForm->WriteChangesWithoutAsking();
         SaveItemNumberCounters();
     });
     sessionEnd.Arm();
+    MainForm->show();
+    sessionEnd.ArmExitHook();
     app.exec();
     sessionEnd.Disarm();
 

@@ -127,8 +127,9 @@ TEST_F(CutFiles, AFileWhoseLastRecordIsCutShortIsUnreadableAndKept)
         EXPECT_EQ(c.calls.count(), 0u);
         EXPECT_FALSE(c.calls.save());
         EXPECT_EQ(readBytes(path), stored);
-        if (path.endsWith(QLatin1String(".DAT"))) // no working copy of it is left to win later
+        if (path.endsWith(QLatin1String(".DAT"))) { // no working copy of it is left to win later
             EXPECT_FALSE(QFile::exists(path.chopped(4) + QStringLiteral(".CSV")));
+        }
     }
 }
 

@@ -311,6 +311,35 @@ TEST_F(SessionEndOnDisplay, ATerminationWithoutChangesWritesNothing)
     EXPECT_EQ(differences(unchanged(stored), unchanged(treeState(bookData(), QString()))), QStringList());
 }
 
+// A request to end that arrives while the start-up reports an unreadable
+// data file ends the run and leaves DATA as a save leaves it; the unreadable
+// file stays as it was.
+TEST_F(SessionEndOnDisplay, ATerminationDuringTheStartUpMessageEndsTheRun)
+{
+    const QString sales = bookData() + QStringLiteral("/SALESD.DAT");
+    QFile file(sales);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray cut = file.readAll().chopped(2);
+    file.close();
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(cut), cut.size());
+    file.close();
+
+    ASSERT_TRUE(display.start()) << display.error().toStdString();
+    ASSERT_TRUE(program.start(executable, configHome.path(), display.name()));
+    ASSERT_TRUE(waitUntil([&] { return program.ended() || !windowsOf(display.connection(), program).empty(); },
+                          ProgramStartLimitMs))
+        << "the program shows nothing";
+    ASSERT_FALSE(program.ended()) << "the program ended with " << program.exitCode();
+    const auto others = otherStoredFiles();
+    end(Ending::Terminate);
+    EXPECT_EQ(program.endingSignal(), SIGTERM);
+    EXPECT_EQ(filesInData(), StoredFiles);
+    EXPECT_EQ(differences(others, otherStoredFiles()), QStringList());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), cut);
+}
+
 // The record dialog's own event loop runs when the request to end arrives.
 TEST_F(SessionEndOnDisplay, ATerminationWhileTheRecordDialogIsOpenWritesTheMark)
 {
