@@ -167,7 +167,11 @@ std::vector<ManagedWindow> managedWindows(xcb_connection_t* c)
 
 uint32_t activeWindowId()
 {
-    xcb_connection_t* c = connection();
+    return activeWindowId(connection());
+}
+
+uint32_t activeWindowId(xcb_connection_t* c)
+{
     if (!c)
         return 0;
     const QByteArray value = propertyOf(c, rootWindow(c), atomNamed(c, "_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW);

@@ -59,6 +59,7 @@ std::vector<ManagedWindow> managedWindows(xcb_connection_t* c);
 // The window the window manager names as the active one (_NET_ACTIVE_WINDOW);
 // 0 when none.
 uint32_t activeWindowId();
+uint32_t activeWindowId(xcb_connection_t* c);
 
 // The widget's centre, as the window system has it.
 QPoint centreOf(const QWidget* w);

@@ -55,6 +55,7 @@ public:
     QString error() const { return m_session.error(); }
     xcb_connection_t* connection() const { return m_connection; }
     void killServer() { m_session.killServer(); }
+    uint32_t activeWindow() const { return activeWindowId(m_connection); }
 
     // Where the window's top-left corner lies on the screen.
     QPoint originOf(uint32_t window) const
@@ -99,10 +100,15 @@ bool hasPixel(const QImage& image, const std::function<bool(QRgb)>& wanted)
     return false;
 }
 
-// The empty stocktaking box is framed in mid grey; the tick is blue.
+// The empty stocktaking box is white inside a mid-grey frame; the tick is blue.
 bool isBoxFrame(QRgb p)
 {
     return qRed(p) == 0x80 && qGreen(p) == 0x80 && qBlue(p) == 0x80;
+}
+
+bool isEmptyBox(const QImage& cell)
+{
+    return !cell.isNull() && hasPixel(cell, isBoxFrame) && cell.pixel(cell.width() / 2, cell.height() / 2) == qRgb(255, 255, 255);
 }
 
 bool isTick(QRgb p)
@@ -211,8 +217,12 @@ protected:
             ProgramStartLimitMs))
             << "the program shows no main window";
         ASSERT_FALSE(program.ended()) << "the program ended with " << program.exitCode();
+        // The window manager has it in its place and focused before it takes
+        // a click on it for the program.
+        ASSERT_TRUE(waitUntil([&] { return display.activeWindow() == mainWindow; }, WaitMs))
+            << "the main window is not active";
         markCentre = display.originOf(mainWindow) + markOffset;
-        ASSERT_TRUE(waitUntil([&] { return hasPixel(markCell(), isBoxFrame); }, WaitMs))
+        ASSERT_TRUE(waitUntil([&] { return isEmptyBox(markCell()); }, WaitMs))
             << "no stocktaking box at " << markCentre.x() << "," << markCentre.y();
     }
 
