@@ -15,6 +15,7 @@
 #include "platform/text/Cp932.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/ShellOpen.h"
+#include "platform/ui/WindowSystemPlace.h"
 #include "report/StockListQRListForm.h"
 
 #include <QAction>
@@ -154,7 +155,11 @@ void TMainForm::LookStocBtnClick()
 void TMainForm::PointerCell(int& col, int& row) const
 {
     XnsGrid* grid = m_ui->StockGrid;
-    const QPoint at = grid->viewport()->mapFromGlobal(QCursor::pos());
+    // Measured from where the window truly stands: just after the window
+    // manager has framed a window, Qt may still believe it sits at (0, 0),
+    // and a click on a stocktaking box would then miss its cell.
+    const QPoint inWindow = QCursor::pos() - trueFramePosition(window());
+    const QPoint at = grid->viewport()->mapFrom(window(), inWindow);
     col = -1;
     row = -1;
     if (!grid->viewport()->rect().contains(at))
