@@ -4,7 +4,6 @@
 #include <QSessionManager>
 #include <QSocketNotifier>
 
-#include <atomic>
 #include <cstdlib>
 #include <pthread.h>
 
@@ -12,8 +11,9 @@
 
 namespace {
 
-// What the exit hook needs, kept outside any object: the hook runs after
-// main's stack frames may be gone, and is registered only once per process.
+// What the exit hook needs, kept outside any object: a hook registered with
+// the C library cannot be taken back, so it is registered once per process
+// and finds the armed object (if any) here.
 SessionEnd* armedSessionEnd = nullptr;
 pthread_t uiThread;
 bool exitHookRegistered = false;
