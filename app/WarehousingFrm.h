@@ -89,6 +89,9 @@ public:
     const StockPhoto& Photo() const { return m_photo; }
     void SetPhoto(const StockPhoto& photo);
     void ClearPhoto();
+    // The record's photo name whose file could not be read ("" when none):
+    // it is stored again unchanged until a photo command replaces or removes it.
+    const QString& UnreadablePhotoName() const { return m_unreadablePhotoName; }
 
     // Handlers, public so that the main window and tests can reach them as
     // the buttons do.
@@ -149,6 +152,8 @@ private:
     void SaveMainListDataSets();
     bool CheckDate(TDateEdit* edit, const QString& emptyMessage, const QString& invalidMessage);
     bool WritePhoto(const QString& itemNumber, QString& photoName);
+    void KeepUnreadablePhoto(const QString& photoName);
+    void ShowPhotoLabel(const QString& text);
     void StepDay(TDateEdit* edit, TUpDownDirection direction);
 
     // Shared by the dialog's source files.
@@ -156,6 +161,7 @@ private:
     static void SetWidgetColor(QWidget* w, QPalette::ColorRole role, TColor color);
 
     StockPhoto m_photo;
+    QString m_unreadablePhotoName;
     // The item number that LoadRecord last loaded.
     QString m_loadedItemNumber;
     // The purchase cost that the purchase tax was last derived from.

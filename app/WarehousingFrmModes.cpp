@@ -272,11 +272,12 @@ bool TWarehousingForm::LoadRecord(const QString& itemNumber)
     StockingDayEdit->SetText(record.StockingDay);
 
     StockPhoto photo;
-    if (!record.Photo.isEmpty() &&
-        LoadPictureFile(GetExeDir() + QStringLiteral("/PHOTO/") + record.Photo, photo))
+    if (record.Photo.isEmpty())
+        ClearPhoto();
+    else if (LoadPictureFile(GetExeDir() + QStringLiteral("/PHOTO/") + record.Photo, photo))
         SetPhoto(photo);
     else
-        ClearPhoto();
+        KeepUnreadablePhoto(record.Photo);
 
     if (sold) {
         ShippedQuantity = 1;

@@ -12,6 +12,8 @@
 #include <QPixmap>
 #include <QUrl>
 
+#include <algorithm>
+
 #include "app/Image.h"
 #include "app/ImageFrm.h"
 #include "controls/Mrvcontroldef.h"
@@ -42,6 +44,7 @@ void TWarehousingForm::SetPhoto(const StockPhoto& photo)
         return;
     }
     m_photo = photo;
+    m_unreadablePhotoName.clear();
     PhotoImage->setPixmap(QPixmap::fromImage(photo.image));
     ImageUnSetupLabel->setVisible(false);
 }
@@ -49,13 +52,36 @@ void TWarehousingForm::SetPhoto(const StockPhoto& photo)
 void TWarehousingForm::ClearPhoto()
 {
     m_photo.clear();
+    m_unreadablePhotoName.clear();
     PhotoImage->clear();
+    ShowPhotoLabel(QStringLiteral("画像未設定"));
+}
+
+void TWarehousingForm::KeepUnreadablePhoto(const QString& photoName)
+{
+    ClearPhoto();
+    m_unreadablePhotoName = photoName;
+    ShowPhotoLabel(QStringLiteral("写真を読めません"));
+}
+
+// The label keeps the centre of its designed place (37, 62, 64 x 14), which
+// a longer text widens to both sides.
+void TWarehousingForm::ShowPhotoLabel(const QString& text)
+{
+    constexpr int designedLeft = 37;
+    constexpr int designedWidth = 64;
+    ImageUnSetupLabel->setText(text);
+    const int width = std::max(ImageUnSetupLabel->fontMetrics().horizontalAdvance(text) + 4, designedWidth);
+    ImageUnSetupLabel->setGeometry(designedLeft - (width - designedWidth) / 2, ImageUnSetupLabel->y(), width,
+                                   ImageUnSetupLabel->height());
     ImageUnSetupLabel->setVisible(true);
 }
 
 bool TWarehousingForm::WritePhoto(const QString& itemNumber, QString& photoName)
 {
-    photoName.clear();
+    // A photo that could not be read keeps its name: only the photo commands
+    // change a record's photo.
+    photoName = m_unreadablePhotoName;
     if (m_photo.isEmpty())
         return true;
     const QString name = itemNumber + QLatin1Char('.') + PhotoFileExtension(m_photo.cls);
@@ -96,6 +122,7 @@ void TWarehousingForm::PhotographIntakeBtnClick()
 void TWarehousingForm::PhotographPasteBtnClick()
 {
     const QString pasteFailed = QStringLiteral("画像の貼り付けに失敗しました。対応可能な画像形式はBMP,JPEG形式です");
+    AllowCameraSizePictures();
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     if (data && data->hasImage()) {
         const QImage image = qvariant_cast<QImage>(data->imageData());
@@ -125,7 +152,7 @@ void TWarehousingForm::PhotographPasteBtnClick()
 
 void TWarehousingForm::PhotographDeleteBtnClick()
 {
-    if (m_photo.isEmpty())
+    if (m_photo.isEmpty() && m_unreadablePhotoName.isEmpty())
         return;
     if (MsgBoxYesNo(QStringLiteral("現在設定されている写真を解除してもよろしいですか")) == 0)
         ClearPhoto();
@@ -135,21 +162,28 @@ void TWarehousingForm::PhotoActualSizeBtnClick()
 {
     if (m_photo.isEmpty())
         return;
+    QImage picture = WholePicture(m_photo);
+    if (picture.isNull())
+        picture = m_photo.image;
     if (PeerForms.ShowImage) {
-        PeerForms.ShowImage(m_photo.image);
+        PeerForms.ShowImage(picture);
     } else if (ImageForm) {
-        ImageForm->Image->SetPicture(m_photo.image);
+        ImageForm->Image->SetPicture(picture);
+        picture = QImage();
         ImageForm->showModal();
+        // A camera's photo takes hundreds of megabytes at its own size.
+        ImageForm->Image->Clear();
     }
 }
 
 void TWarehousingForm::ImageCopyMenuClick()
 {
-    if (m_photo.isEmpty()) {
+    const QImage picture = WholePicture(m_photo);
+    if (picture.isNull()) {
         MsgBoxError(QStringLiteral("画像のクリップボードへのコピーに失敗しました"));
         return;
     }
-    QGuiApplication::clipboard()->setImage(m_photo.image);
+    QGuiApplication::clipboard()->setImage(picture);
 }
 
 void TWarehousingForm::GrpSaveFileMenuClick()

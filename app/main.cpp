@@ -9,6 +9,7 @@
 #include "app/MainFrm.h"
 #include "app/QuorviApplication.h"
 #include "app/SessionEnd.h"
+#include "app/StockPhoto.h"
 #include "app/StockedTogetherFrm.h"
 #include "app/VersionInf.h"
 #include "app/WarehousingFrm.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv)
     QuorviApplication::InstallQtTranslation();
     installFontSubstitutions();
     registerSubstitutesAsAliases();
+    AllowCameraSizePictures();
     // Held until the program ends; a second program on the same book ends here.
     FolderLock dataFolderClaim;
     if (!ClaimDataFolder(dataFolderClaim))

@@ -9,7 +9,7 @@ PACKAGES=(
   qt6-translations-l10n
   libhpdf-dev libsqlite3-dev
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-liberation fonts-dejavu-core
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libjpeg62-turbo-dev libpng-dev
   poppler-utils poppler-data
   xvfb openbox x11-utils libxcb-xtest0-dev
   python3

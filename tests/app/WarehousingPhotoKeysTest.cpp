@@ -79,7 +79,14 @@ TEST_F(RecordDialogPhotoTest, IntakeLoadsThePictureOrKeepsTheOldOne)
     const QString fake = programDir.path() + QStringLiteral("/fake.png");
     QFile(fake).open(QIODevice::WriteOnly);
     const QString gif = writePicture(programDir.path() + QStringLiteral("/other.gif"), "PNG", Qt::green);
-    for (const QString& bad : {fake, gif}) {
+    // And a picture cut short by a bad copy: decoders would show it half grey.
+    const QString cut = programDir.path() + QStringLiteral("/cut.jpg");
+    {
+        QFile file(cut);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(fileBytes(jpegPath).chopped(40));
+    }
+    for (const QString& bad : {fake, gif, cut}) {
         dialogs.expectOpen(bad);
         boxes->expectYesNo(QStringLiteral("写真ファイル[%1]を取り込んでもよろしいですか").arg(bad), 0);
         boxes->expectError(QStringLiteral("写真の取り込みに失敗しました"));
