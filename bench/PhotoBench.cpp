@@ -13,15 +13,16 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <jpeglib.h>
-
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/StockPhoto.h"
+#include "tests/app/LargePictures.h"
 #include "app/WarehousingFrm.h"
 #include "data/QuorviDef.h"
 #include "platform/settings/RegistryIniFile.h"
@@ -49,39 +50,17 @@ void resetPeak()
 
 bool writeTexturedJpeg(const QString& path, int width, int height)
 {
-    FILE* file = std::fopen(QFile::encodeName(path).constData(), "wb");
-    if (!file)
-        return false;
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr errors;
-    cinfo.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&cinfo);
-    jpeg_stdio_dest(&cinfo, file);
-    cinfo.image_width = JDIMENSION(width);
-    cinfo.image_height = JDIMENSION(height);
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 92, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<unsigned char> row(size_t(width) * 3);
     uint32_t seed = 12345;
-    while (cinfo.next_scanline < cinfo.image_height) {
-        const int y = int(cinfo.next_scanline);
+    return WriteJpegByRows(path, width, height, 92, [&](int y, unsigned char* row) {
         for (int x = 0; x < width; ++x) {
             seed = seed * 1664525u + 1013904223u;
             const int noise = int(seed >> 27) - 16;
             const double wave = 60 * std::sin(x * 0.013) * std::cos(y * 0.011);
-            row[3 * size_t(x)] = static_cast<unsigned char>(std::clamp(int(128 + wave) + noise, 0, 255));
-            row[3 * size_t(x) + 1] = static_cast<unsigned char>(std::clamp(int(100 + x * 100 / width) + noise, 0, 255));
-            row[3 * size_t(x) + 2] = static_cast<unsigned char>(std::clamp(int(90 + y * 120 / height) - noise, 0, 255));
+            row[3 * x] = static_cast<unsigned char>(std::clamp(int(128 + wave) + noise, 0, 255));
+            row[3 * x + 1] = static_cast<unsigned char>(std::clamp(100 + x * 100 / width + noise, 0, 255));
+            row[3 * x + 2] = static_cast<unsigned char>(std::clamp(90 + y * 120 / height - noise, 0, 255));
         }
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&cinfo, rows, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    return std::fclose(file) == 0;
+    });
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -39,7 +40,7 @@ struct CFile {
 
 } // namespace
 
-bool WriteFlatJpeg(const QString& path, int width, int height, QColor color)
+bool WriteJpegByRows(const QString& path, int width, int height, int quality, const RgbRowFiller& fill)
 {
     CFile file(path);
     if (!file.f)
@@ -54,15 +55,24 @@ bool WriteFlatJpeg(const QString& path, int width, int height, QColor color)
     cinfo.input_components = 3;
     cinfo.in_color_space = JCS_RGB;
     jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 90, TRUE);
+    jpeg_set_quality(&cinfo, quality, TRUE);
     jpeg_start_compress(&cinfo, TRUE);
-    std::vector<unsigned char> row = rgbRow(width, color);
+    std::vector<unsigned char> row(size_t(width) * 3);
     JSAMPROW rows[1] = {row.data()};
-    while (cinfo.next_scanline < cinfo.image_height)
+    while (cinfo.next_scanline < cinfo.image_height) {
+        fill(int(cinfo.next_scanline), row.data());
         jpeg_write_scanlines(&cinfo, rows, 1);
+    }
     jpeg_finish_compress(&cinfo);
     jpeg_destroy_compress(&cinfo);
     return file.close();
+}
+
+bool WriteFlatJpeg(const QString& path, int width, int height, QColor color)
+{
+    const std::vector<unsigned char> flat = rgbRow(width, color);
+    return WriteJpegByRows(path, width, height, 90,
+                           [&](int, unsigned char* row) { std::copy(flat.begin(), flat.end(), row); });
 }
 
 bool WriteFlatPng(const QString& path, int width, int height, QColor color)

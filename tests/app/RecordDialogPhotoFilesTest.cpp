@@ -1,24 +1,11 @@
 // The record dialog with the photos users bring: camera-size pictures, and a
 // record whose photo file is missing, damaged or cut short.
 #include "LargePictures.h"
-#include "RecordDialogSupport.h"
+#include "RecordDialogPhotoSupport.h"
 
-#include <QClipboard>
 #include <QDir>
-#include <QGuiApplication>
-#include <QImageReader>
-
-#include "app/Image.h"
-#include "app/ImageFrm.h"
-#include "platform/ui/FileDialogs.h"
 
 namespace {
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 bool writeBytes(const QString& path, const QByteArray& bytes)
 {
@@ -36,25 +23,12 @@ const QColor kFlat(200, 120, 40);
 
 } // namespace
 
-class RecordDialogPhotoFilesTest : public RecordDialogTest {
+class RecordDialogPhotoFilesTest : public RecordDialogPhotoTest {
 protected:
     void SetUp() override
     {
-        RecordDialogTest::SetUp();
-        dialogs.onFailure = [](const QString& m) { ADD_FAILURE() << m.toStdString(); };
+        RecordDialogPhotoTest::SetUp();
         StockData.Records.push_back(stock(QStringLiteral("ZZ-0001"), 100, 10, 110));
-    }
-    void TearDown() override
-    {
-        EXPECT_TRUE(dialogs.allAnswered());
-        QGuiApplication::clipboard()->clear();
-        RecordDialogTest::TearDown();
-    }
-    void intake(const QString& path)
-    {
-        dialogs.expectOpen(path);
-        boxes->expectYesNo(QStringLiteral("写真ファイル[%1]を取り込んでもよろしいですか").arg(path), 0);
-        form->PhotographIntakeBtn->click();
     }
     void confirmChange()
     {
@@ -74,8 +48,6 @@ protected:
         record.Photo = name;
         ASSERT_TRUE(UpdateStock(record));
     }
-
-    ScriptedFileDialogs dialogs;
 };
 
 // Qt's readers refuse by default any picture whose pixels take more than

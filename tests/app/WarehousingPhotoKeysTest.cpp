@@ -1,6 +1,6 @@
 // Photos, keys, the description memo and the product-name history of the
 // record dialog.
-#include "RecordDialogSupport.h"
+#include "RecordDialogPhotoSupport.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -12,52 +12,6 @@
 #include "app/CalendarFrm.h"
 #include "app/Image.h"
 #include "app/ImageFrm.h"
-#include "platform/ui/FileDialogs.h"
-
-namespace {
-
-QString writePicture(const QString& path, const char* format, QColor color)
-{
-    QImage picture(10, 8, QImage::Format_RGB32);
-    picture.fill(color);
-    EXPECT_TRUE(picture.save(path, format));
-    return path;
-}
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-} // namespace
-
-class RecordDialogPhotoTest : public RecordDialogTest {
-protected:
-    void SetUp() override
-    {
-        RecordDialogTest::SetUp();
-        dialogs.onFailure = [](const QString& m) { ADD_FAILURE() << m.toStdString(); };
-        jpegPath = writePicture(programDir.path() + QStringLiteral("/item.jpg"), "JPEG", Qt::red);
-        pngPath = writePicture(programDir.path() + QStringLiteral("/item.png"), "PNG", Qt::blue);
-    }
-    void TearDown() override
-    {
-        EXPECT_TRUE(dialogs.allAnswered());
-        QGuiApplication::clipboard()->clear();
-        RecordDialogTest::TearDown();
-    }
-    void intake(const QString& path)
-    {
-        dialogs.expectOpen(path);
-        boxes->expectYesNo(QStringLiteral("写真ファイル[%1]を取り込んでもよろしいですか").arg(path), 0);
-        form->PhotographIntakeBtn->click();
-    }
-
-    ScriptedFileDialogs dialogs;
-    QString jpegPath;
-    QString pngPath;
-};
 
 TEST_F(RecordDialogPhotoTest, IntakeLoadsThePictureOrKeepsTheOldOne)
 {
