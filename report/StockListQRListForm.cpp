@@ -7,6 +7,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QPainter>
+#include <QSemaphore>
 #include <QSet>
 #include <QtConcurrent/QtConcurrentMap>
 
@@ -14,6 +15,7 @@
 #include <charconv>
 #include <limits>
 #include <memory>
+#include <optional>
 
 #include "controls/Mrvwindowdef.h"
 #include "controls/TBaseEdit.h"
@@ -142,6 +144,21 @@ QRect StockListPhotoPlacement(QSize photoSize, QSize cellSize)
     return QRect(x0, y0, x1 - x0 - 1, y1 - y0 - 1);
 }
 
+namespace {
+
+// The other decoders (PNG, bitmap) hold the whole picture while they read
+// it: large ones are read one at a time, so that a list of camera-size scans
+// never takes gigabytes at once.
+constexpr qint64 kLargeWholeDecodeBytes = 64ll << 20;
+
+QSemaphore& largeWholeDecodes()
+{
+    static QSemaphore permits(1);
+    return permits;
+}
+
+} // namespace
+
 QImage StockListPhotoCell(const QString& path, int width, int height)
 {
     QImage cell = whiteCell(width, height);
@@ -172,6 +189,12 @@ QImage StockListPhotoCell(const QString& path, int width, int height)
     // A decoder that can scale (JPEG) reads the photo near the cell's size.
     reader.setQuality(100);
     reader.setScaledSize(box.size());
+    std::optional<QSemaphoreReleaser> oneAtATime;
+    if (!reader.supportsOption(QImageIOHandler::ScaledSize) &&
+        qint64(photoSize.width()) * photoSize.height() * 4 > kLargeWholeDecodeBytes) {
+        largeWholeDecodes().acquire();
+        oneAtATime.emplace(largeWholeDecodes());
+    }
     QImage photo = reader.read();
     if (photo.isNull())
         return cell;
