@@ -45,9 +45,8 @@ char32_t lookAlike(char32_t character)
     }
 }
 
-} // namespace
-
-uint32_t CidGlyphMap::glyphForCode(uint16_t code, const TrueTypeFont& font)
+// The glyph a code wants in the font; 0 when the font has none for it.
+uint32_t glyphForCode(uint16_t code, const TrueTypeFont& font)
 {
     if (const uint32_t straight = straightQuote(code, font))
         return straight;
@@ -59,6 +58,8 @@ uint32_t CidGlyphMap::glyphForCode(uint16_t code, const TrueTypeFont& font)
     const char32_t substitute = lookAlike(character);
     return substitute == kNoCharacter ? 0 : font.glyphFor(substitute);
 }
+
+} // namespace
 
 // A few codes share a CID (the CMap gives 昻 the CID of 昂): the lowest code
 // used decides its glyph.
@@ -77,12 +78,6 @@ CidGlyphMap CidGlyphMap::forCodes(const CodeSet& codes, const TrueTypeFont& font
             map.m_glyphs[cid] = glyph;
     }
     return map;
-}
-
-uint32_t CidGlyphMap::glyphFor(uint16_t cid) const
-{
-    const auto found = m_glyphs.find(cid);
-    return found == m_glyphs.end() ? 0 : found->second;
 }
 
 std::set<uint32_t> CidGlyphMap::glyphs() const

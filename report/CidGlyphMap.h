@@ -18,12 +18,8 @@ using CodeSet = std::bitset<0x10000>;
 class CidGlyphMap {
 public:
     static CidGlyphMap forCodes(const CodeSet& codes, const TrueTypeFont& font);
-    // The glyph a code wants in the font; 0 when the font has none for it.
-    static uint32_t glyphForCode(uint16_t code, const TrueTypeFont& font);
 
     bool empty() const { return m_glyphs.empty(); }
-    // 0 (.notdef) for a CID without a glyph.
-    uint32_t glyphFor(uint16_t cid) const;
     std::set<uint32_t> glyphs() const;
     // The CIDToGIDMap stream: the glyph id of every CID from 0 to the highest
     // one mapped, two bytes each, high byte first.

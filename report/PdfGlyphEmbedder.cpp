@@ -9,6 +9,8 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 
 namespace {
 

@@ -191,6 +191,7 @@ TEST(PdfGlyphs, EachCharacterIsDrawnWithTheGlyphTheScreenShows)
         const char16_t* text;
         const char* family; // as the screen draws the text
         const char16_t* decoy = nullptr;
+        const char16_t* lookAlike = nullptr; // drawn in place of a character the font lacks
     };
     const Case cases[] = {
         {"MS-Gothic", u"\"", "IPAPGothic", u"”"}, {"MS-Gothic", u"'", "IPAPGothic", u"’"},
@@ -203,7 +204,7 @@ TEST(PdfGlyphs, EachCharacterIsDrawnWithTheGlyphTheScreenShows)
         {"MS-Mincho", u"⑳", "IPAMincho"},        {"MS-Gothic", u"㈱", "IPAGothic"},
         {"MS-Gothic", u"纊", "IPAGothic"},       {"MS-Gothic", u"﨑", "IPAGothic"},
         {"MS-PMincho", u"髙", "IPAPMincho"},     {"MS-Gothic", u"A", "IPAGothic"},
-        {"MS-PGothic", u"在", "IPAPGothic"},
+        {"MS-PGothic", u"在", "IPAPGothic"},     {"MS-Gothic", u"∑", "IPAGothic", nullptr, u"Σ"},
     };
     TextPage page;
     int i = 0;
@@ -220,7 +221,8 @@ TEST(PdfGlyphs, EachCharacterIsDrawnWithTheGlyphTheScreenShows)
     for (const Case& c : cases) {
         const QString text = QString::fromUtf16(c.text);
         const QImage ink = glyphInk(rendered, pixels(page.texts[std::size_t(i++)].box));
-        EXPECT_TRUE(sameGlyph(ink, screenInk(c.family, text, kPixelSize))) << c.font << " " << text.toStdString();
+        const QString shown = c.lookAlike ? QString::fromUtf16(c.lookAlike) : text;
+        EXPECT_TRUE(sameGlyph(ink, screenInk(c.family, shown, kPixelSize))) << c.font << " " << text.toStdString();
         if (c.decoy) {
             EXPECT_FALSE(sameGlyph(ink, screenInk(c.family, QString::fromUtf16(c.decoy), kPixelSize)))
                 << c.font << " " << text.toStdString();
