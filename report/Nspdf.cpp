@@ -297,6 +297,8 @@ bool nsPDFDocument::DrawText(const nsPDFRect& rect, const char* fontName, double
     const std::string shown(firstLines(body, shownLines));
     HPDF_Page_TextRect(Page, left, top, right, bottom, shown.c_str(), libraryAlignment(alignment), nullptr);
     HPDF_Page_EndText(Page);
+    if (const char* drawnWith = Font ? HPDF_Font_GetFontName(Font) : nullptr)
+        UsedGlyphs.addText(drawnWith, shown);
     return true;
 }
 
@@ -319,6 +321,7 @@ bool nsPDFDocument::SaveToFile(const char* path)
     HPDF_ResetError(Doc);
     if (bytes.size() != HPDF_GetStreamSize(Doc))
         return false;
+    bytes = UsedGlyphs.embedInto(std::move(bytes));
     AtomicFileWriter file{std::filesystem::path(path)};
     return file.open() && file.write(bytes) && file.commit();
 }

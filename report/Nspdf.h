@@ -1,5 +1,7 @@
 #pragma once
 
+#include "report/PdfGlyphEmbedder.h"
+
 #include <hpdf.h>
 
 #include <cstdint>
@@ -23,7 +25,8 @@ enum nsPDFPaperCode : int { pdfPaperA3 = 2, pdfPaperA4 = 3, pdfPaperA5 = 4, pdfP
 // pages by paper code, lines, rectangles, bitmap files as JPEG images and
 // Shift-JIS text, all placed by rectangles in report units that are mapped
 // onto the page in points (y growing upwards). Texts are CP932 bytes; file
-// paths are native (UTF-8) bytes.
+// paths are native (UTF-8) bytes. The document carries the glyphs of its
+// texts, taken from the fonts the screen shows the library's fonts with.
 class nsPDFDocument {
 public:
     nsPDFDocument();
@@ -69,4 +72,5 @@ private:
     double LogicalWidth = 0;
     double LogicalHeight = 0;
     float LineWidth = 0.5f;
+    PdfGlyphEmbedder UsedGlyphs;
 };

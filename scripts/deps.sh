@@ -7,7 +7,7 @@ PACKAGES=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-private-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev libxcb1-dev
   qt6-translations-l10n
-  libhpdf-dev libsqlite3-dev
+  libhpdf-dev libsqlite3-dev libharfbuzz-dev libfontconfig-dev
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-liberation fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev libjpeg62-turbo-dev libpng-dev
   poppler-utils poppler-data

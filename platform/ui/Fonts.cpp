@@ -40,6 +40,14 @@ void installFontSubstitutions()
         QFont::insertSubstitution(QString::fromUtf16(m.family), QString::fromLatin1(m.substitute));
 }
 
+QString substituteFamily(const QString& family)
+{
+    for (const FamilyMapping& m : kFamilyMappings)
+        if (family == QStringView(m.family))
+            return QString::fromLatin1(m.substitute);
+    return family;
+}
+
 void registerSubstitutesAsAliases()
 {
     // Qt has no public call for this; the platform font database's (Qt 6.4

@@ -7,6 +7,10 @@ class QString;
 // installed on this system. Call once after the QApplication exists.
 void installFontSubstitutions();
 
+// The installed family that stands for `family` (the family itself when it
+// is not mapped), the same that installFontSubstitutions() gives Qt.
+QString substituteFamily(const QString& family);
+
 // Makes each mapped family another name of its installed substitute in Qt's
 // font database. Without it every font of a mapped family first misses the
 // database and Qt asks fontconfig for a full fallback list of the unknown

@@ -64,6 +64,16 @@ QByteArray readFileBytes(const QString& file)
     return f.readAll();
 }
 
+QImage renderPdfPage(const QString& file, int page, int dpi)
+{
+    QTemporaryDir folder;
+    const QString base = folder.filePath(QStringLiteral("page"));
+    runPdfTool(QStringLiteral("pdftocairo"), {QStringLiteral("-png"), QStringLiteral("-singlefile"), QStringLiteral("-r"),
+                                              QString::number(dpi), QStringLiteral("-f"), QString::number(page),
+                                              QStringLiteral("-l"), QString::number(page), file, base});
+    return QImage(base + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+}
+
 int sbfFileCount(const std::filesystem::path& folder)
 {
     int count = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -20,6 +21,9 @@ int pdfPageCount(const QString& file);
 // "w x h" of a page in points, as pdfinfo prints it.
 QString pdfPageSize(const QString& file, int page);
 QByteArray readFileBytes(const QString& file);
+// One page as poppler draws it through cairo (pdftocairo), as the desktop's
+// viewers do; a null image when it could not be drawn.
+QImage renderPdfPage(const QString& file, int page, int dpi);
 // Number of "sbf" temporary files in the folder.
 int sbfFileCount(const std::filesystem::path& folder);
 

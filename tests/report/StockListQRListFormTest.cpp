@@ -537,6 +537,11 @@ protected:
         EXPECT_EQ(images.count(QStringLiteral(" jpeg ")), n);
         EXPECT_EQ(run.bytes.count(" re\n"), 15 * (pages + n));
         EXPECT_EQ(sbfFileCount(temp.path()), 0);
+        // The list's one font carries its glyphs.
+        const QString fonts = runPdfTool(QStringLiteral("pdffonts"), {run.file});
+        EXPECT_TRUE(fonts.contains(QRegularExpression(QStringLiteral("IPAGothic-90ms-RKSJ-H\\s+CID TrueType\\s+90ms-RKSJ-H\\s+yes"))))
+            << fonts.toStdString();
+        EXPECT_FALSE(fonts.contains(QStringLiteral("CID Type 0")));
     }
 };
 

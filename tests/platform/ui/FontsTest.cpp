@@ -21,7 +21,10 @@ TEST(Fonts, WindowsFontNamesResolveToInstalledFonts)
         f.setPixelSize(12);
         EXPECT_EQ(QFontInfo(f).family(), QString::fromLatin1(c.family)) << QString::fromUtf16(c.name).toStdString();
         EXPECT_EQ(QFontInfo(f).pixelSize(), 12);
+        EXPECT_EQ(substituteFamily(QString::fromUtf16(c.name)), QString::fromLatin1(c.family));
     }
+    EXPECT_EQ(substituteFamily(QStringLiteral("MS PMincho")), QStringLiteral("IPAPMincho"));
+    EXPECT_EQ(substituteFamily(QStringLiteral("Unmapped")), QStringLiteral("Unmapped"));
 }
 
 // The test entry registers the substitutes as aliases, as the program does:

@@ -1,0 +1,292 @@
+#include "report/PdfObjectReader.h"
+
+#include <charconv>
+#include <set>
+
+namespace {
+
+constexpr std::size_t npos = std::string_view::npos;
+
+bool isWhite(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0'; }
+
+bool isDelimiter(char c)
+{
+    return c == '(' || c == ')' || c == '<' || c == '>' || c == '[' || c == ']' || c == '{' || c == '}' ||
+           c == '/' || c == '%';
+}
+
+bool isRegular(char c) { return !isWhite(c) && !isDelimiter(c); }
+
+// The position of the next token, past white space and comments.
+std::size_t skipWhite(std::string_view pdf, std::size_t pos)
+{
+    while (pos < pdf.size()) {
+        if (isWhite(pdf[pos])) {
+            ++pos;
+        } else if (pdf[pos] == '%') {
+            while (pos < pdf.size() && pdf[pos] != '\n' && pdf[pos] != '\r')
+                ++pos;
+        } else {
+            break;
+        }
+    }
+    return pos;
+}
+
+std::size_t regularEnd(std::string_view pdf, std::size_t pos)
+{
+    while (pos < pdf.size() && isRegular(pdf[pos]))
+        ++pos;
+    return pos;
+}
+
+std::optional<long long> integerAt(std::string_view pdf, std::size_t pos, std::size_t& end)
+{
+    end = regularEnd(pdf, pos);
+    long long value = 0;
+    const auto [ptr, ec] = std::from_chars(pdf.data() + pos, pdf.data() + end, value);
+    if (end == pos || ec != std::errc() || ptr != pdf.data() + end)
+        return std::nullopt;
+    return value;
+}
+
+bool keywordAt(std::string_view pdf, std::size_t pos, std::string_view keyword)
+{
+    return pdf.substr(pos, keyword.size()) == keyword &&
+           (pos + keyword.size() == pdf.size() || !isRegular(pdf[pos + keyword.size()]));
+}
+
+std::size_t valueEnd(std::string_view pdf, std::size_t pos, int depth);
+
+std::size_t literalStringEnd(std::string_view pdf, std::size_t pos)
+{
+    int open = 0;
+    for (; pos < pdf.size(); ++pos) {
+        if (pdf[pos] == '\\')
+            ++pos;
+        else if (pdf[pos] == '(')
+            ++open;
+        else if (pdf[pos] == ')' && --open == 0)
+            return pos + 1;
+    }
+    return npos;
+}
+
+// The end of a sequence of values closed by `close` (an array or a
+// dictionary), the closing token included.
+std::size_t containerEnd(std::string_view pdf, std::size_t pos, std::string_view close, int depth)
+{
+    for (;;) {
+        pos = skipWhite(pdf, pos);
+        if (pos >= pdf.size())
+            return npos;
+        if (pdf.substr(pos, close.size()) == close)
+            return pos + close.size();
+        pos = valueEnd(pdf, pos, depth + 1);
+        if (pos == npos)
+            return npos;
+    }
+}
+
+// The end of the value (or, in a container, the single token) that starts
+// at pos; npos when it is cut short or nested too deeply.
+std::size_t valueEnd(std::string_view pdf, std::size_t pos, int depth)
+{
+    if (pos >= pdf.size() || depth > 64)
+        return npos;
+    switch (pdf[pos]) {
+    case '/': return regularEnd(pdf, pos + 1);
+    case '(': return literalStringEnd(pdf, pos);
+    case '[': return containerEnd(pdf, pos + 1, "]", depth);
+    case '<':
+        if (pdf.substr(pos, 2) == "<<")
+            return containerEnd(pdf, pos + 2, ">>", depth);
+        pos = pdf.find('>', pos);
+        return pos == npos ? npos : pos + 1;
+    default: {
+        const std::size_t end = regularEnd(pdf, pos);
+        return end == pos ? npos : end;
+    }
+    }
+}
+
+// A value, with "n g R" taken as the one reference it is.
+std::size_t entryValueEnd(std::string_view pdf, std::size_t pos)
+{
+    std::size_t end = 0;
+    if (!integerAt(pdf, pos, end))
+        return valueEnd(pdf, pos, 0);
+    std::size_t genEnd = 0;
+    const std::size_t gen = skipWhite(pdf, end);
+    if (gen < pdf.size() && integerAt(pdf, gen, genEnd)) {
+        const std::size_t r = skipWhite(pdf, genEnd);
+        if (keywordAt(pdf, r, "R"))
+            return r + 1;
+    }
+    return end;
+}
+
+std::optional<PdfDictionary> dictionaryAt(std::string_view pdf, std::size_t pos)
+{
+    pos = skipWhite(pdf, pos);
+    if (pdf.substr(pos, 2) != "<<")
+        return std::nullopt;
+    PdfDictionary dictionary;
+    pos += 2;
+    for (;;) {
+        pos = skipWhite(pdf, pos);
+        if (pdf.substr(pos, 2) == ">>")
+            return dictionary;
+        if (pos >= pdf.size() || pdf[pos] != '/')
+            return std::nullopt;
+        const std::size_t keyEnd = regularEnd(pdf, pos + 1);
+        const std::size_t valueStart = skipWhite(pdf, keyEnd);
+        const std::size_t end = entryValueEnd(pdf, valueStart);
+        if (end == npos || end <= valueStart)
+            return std::nullopt;
+        dictionary.entries.push_back(
+            {std::string(pdf.substr(pos + 1, keyEnd - pos - 1)), std::string(pdf.substr(valueStart, end - valueStart))});
+        pos = end;
+    }
+}
+
+} // namespace
+
+const std::string* PdfDictionary::value(std::string_view key) const
+{
+    for (const Entry& entry : entries)
+        if (entry.key == key)
+            return &entry.value;
+    return nullptr;
+}
+
+std::string PdfDictionary::name(std::string_view key) const
+{
+    const std::string* text = value(key);
+    return text && text->size() > 1 && (*text)[0] == '/' ? text->substr(1) : std::string();
+}
+
+int PdfDictionary::reference(std::string_view key) const
+{
+    const std::string* text = value(key);
+    if (!text)
+        return 0;
+    std::string_view v = *text;
+    std::size_t pos = skipWhite(v, v.empty() || v[0] != '[' ? 0 : 1);
+    std::size_t end = 0;
+    const std::optional<long long> number = integerAt(v, pos, end);
+    if (!number || *number <= 0 || *number > 0x7FFFFFFF || entryValueEnd(v, pos) == end)
+        return 0;
+    return int(*number);
+}
+
+void PdfDictionary::set(std::string_view key, std::string value)
+{
+    for (Entry& entry : entries)
+        if (entry.key == key) {
+            entry.value = std::move(value);
+            return;
+        }
+    entries.push_back({std::string(key), std::move(value)});
+}
+
+std::string PdfDictionary::text() const
+{
+    std::string out = "<<\n";
+    for (const Entry& entry : entries)
+        out += '/' + entry.key + ' ' + entry.value + '\n';
+    return out + ">>";
+}
+
+bool PdfObjectReader::read(std::string_view pdf)
+{
+    m_pdf = pdf;
+    m_offsets.clear();
+    m_trailer = {};
+    const std::size_t startxref = pdf.rfind("startxref");
+    if (startxref == npos)
+        return false;
+    std::size_t end = 0;
+    const std::optional<long long> offset = integerAt(pdf, skipWhite(pdf, startxref + 9), end);
+    if (!offset || *offset < 0 || std::size_t(*offset) >= pdf.size())
+        return false;
+    m_xrefOffset = std::size_t(*offset);
+    // The newest section first: an object keeps the place it has there.
+    std::set<std::size_t> seen;
+    std::set<int> listed;
+    std::size_t section = m_xrefOffset;
+    for (;;) {
+        if (!seen.insert(section).second)
+            return false;
+        std::optional<PdfDictionary> trailer;
+        if (!readXrefSection(section, listed, trailer))
+            return false;
+        if (seen.size() == 1)
+            m_trailer = *trailer;
+        const std::string* prev = trailer->value("Prev");
+        if (!prev)
+            return true;
+        const std::optional<long long> previous = integerAt(*prev, 0, end);
+        if (!previous || *previous < 0 || std::size_t(*previous) >= pdf.size())
+            return false;
+        section = std::size_t(*previous);
+    }
+}
+
+bool PdfObjectReader::readXrefSection(std::size_t offset, std::set<int>& listed, std::optional<PdfDictionary>& trailer)
+{
+    std::string_view pdf = m_pdf;
+    std::size_t pos = skipWhite(pdf, offset);
+    if (!keywordAt(pdf, pos, "xref"))
+        return false;
+    pos += 4;
+    for (;;) {
+        pos = skipWhite(pdf, pos);
+        if (keywordAt(pdf, pos, "trailer")) {
+            trailer = dictionaryAt(pdf, pos + 7);
+            return trailer.has_value();
+        }
+        std::size_t end = 0;
+        const std::optional<long long> first = integerAt(pdf, pos, end);
+        const std::optional<long long> count = integerAt(pdf, skipWhite(pdf, end), end);
+        if (!first || !count || *first < 0 || *count < 0 || *first + *count > 0x7FFFFFFF)
+            return false;
+        pos = end;
+        for (long long i = 0; i < *count; ++i) {
+            const std::optional<long long> place = integerAt(pdf, skipWhite(pdf, pos), end);
+            const std::optional<long long> generation = integerAt(pdf, skipWhite(pdf, end), end);
+            pos = skipWhite(pdf, end);
+            if (!place || !generation || pos >= pdf.size() || (pdf[pos] != 'n' && pdf[pos] != 'f'))
+                return false;
+            const int number = int(*first + i);
+            if (listed.insert(number).second && pdf[pos] == 'n' && *place >= 0 && std::size_t(*place) < pdf.size())
+                m_offsets.emplace(number, std::size_t(*place));
+            ++pos;
+        }
+    }
+}
+
+std::vector<int> PdfObjectReader::objectNumbers() const
+{
+    std::vector<int> numbers;
+    for (const auto& [number, offset] : m_offsets)
+        numbers.push_back(number);
+    return numbers;
+}
+
+std::optional<PdfDictionary> PdfObjectReader::dictionary(int number) const
+{
+    const auto found = m_offsets.find(number);
+    if (found == m_offsets.end())
+        return std::nullopt;
+    std::string_view pdf = m_pdf;
+    std::size_t end = 0;
+    std::size_t pos = skipWhite(pdf, found->second);
+    const std::optional<long long> objectNumber = integerAt(pdf, pos, end);
+    pos = skipWhite(pdf, end);
+    const std::optional<long long> generation = integerAt(pdf, pos, end);
+    pos = skipWhite(pdf, end);
+    if (objectNumber != number || !generation || !keywordAt(pdf, pos, "obj"))
+        return std::nullopt;
+    return dictionaryAt(pdf, pos + 3);
+}
