@@ -1,6 +1,7 @@
 #include "report/CidGlyphMap.h"
 
 #include "platform/text/Cp932.h"
+#include "report/GlyphLookAlikes.h"
 #include "report/RksjCidMap.h"
 
 #include <string_view>
@@ -36,15 +37,6 @@ uint32_t straightQuote(uint16_t code, const TrueTypeFont& font)
     }
 }
 
-// A character the fonts lack, drawn with a look-alike they have.
-char32_t lookAlike(char32_t character)
-{
-    switch (character) {
-    case U'\u2211': return U'\u03A3'; // N-ARY SUMMATION as GREEK CAPITAL LETTER SIGMA
-    default: return kNoCharacter;
-    }
-}
-
 // The glyph a code wants in the font; 0 when the font has none for it.
 uint32_t glyphForCode(uint16_t code, const TrueTypeFont& font)
 {
@@ -55,7 +47,7 @@ uint32_t glyphForCode(uint16_t code, const TrueTypeFont& font)
         return 0;
     if (const uint32_t glyph = font.glyphFor(character))
         return glyph;
-    const char32_t substitute = lookAlike(character);
+    const char32_t substitute = glyphLookAlike(character);
     return substitute == kNoCharacter ? 0 : font.glyphFor(substitute);
 }
 

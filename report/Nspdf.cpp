@@ -295,11 +295,74 @@ bool nsPDFDocument::DrawText(const nsPDFRect& rect, const char* fontName, double
     // finds the text longer than the box.
     const int shownLines = int(std::clamp((top - bottom) / size, 0.0f, float(INT_MAX / 2))) + 2;
     const std::string shown(firstLines(body, shownLines));
-    HPDF_Page_TextRect(Page, left, top, right, bottom, shown.c_str(), libraryAlignment(alignment), nullptr);
+    if (everyLineFits(shown, right - left))
+        HPDF_Page_TextRect(Page, left, top, right, bottom, shown.c_str(), libraryAlignment(alignment), nullptr);
+    else
+        drawLinesCutAtBox(shown, {left, top, right, bottom}, libraryAlignment(alignment));
     HPDF_Page_EndText(Page);
     if (const char* drawnWith = Font ? HPDF_Font_GetFontName(Font) : nullptr)
         UsedGlyphs.addText(drawnWith, shown);
     return true;
+}
+
+bool nsPDFDocument::lineFits(const char* line, std::size_t length, float width) const
+{
+    return length == 0 || HPDF_Page_MeasureText(Page, line, width, HPDF_TRUE, nullptr) == length;
+}
+
+bool nsPDFDocument::everyLineFits(std::string text, float width) const
+{
+    std::replace(text.begin(), text.end(), '\n', '\0');
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find('\0', start), text.size());
+        if (!lineFits(text.c_str() + start, end - start, width))
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+// Each line at the place the library gives it, down to the line that reaches
+// the box's bottom as the library counts it. A line that fits is laid out by
+// the library; a wider one starts at the box's left edge and is cut off at its
+// right edge.
+void nsPDFDocument::drawLinesCutAtBox(std::string text, const TextBox& box, HPDF_TextAlignment alignment)
+{
+    const float size = HPDF_Page_GetCurrentFontSize(Page);
+    const float leading = HPDF_Page_GetTextLeading(Page);
+    const HPDF_Box glyphBox = HPDF_Font_GetBBox(Font);
+    const float lowestBaseline = box.bottom - glyphBox.bottom / 1000 * size;
+    float baseline = box.top - glyphBox.top / 1000 * size;
+    std::replace(text.begin(), text.end(), '\n', '\0');
+    for (std::size_t start = 0, line = 0; start < text.size(); ++line) {
+        const std::size_t end = std::min(text.find('\0', start), text.size());
+        const char* shown = text.c_str() + start;
+        if (lineFits(shown, end - start, box.right - box.left))
+            HPDF_Page_TextRect(Page, box.left, box.top - float(line) * leading, box.right, box.bottom, shown,
+                               alignment, nullptr);
+        else
+            drawLineCutOff(shown, box, baseline);
+        if (baseline - leading < lowestBaseline)
+            break;
+        baseline -= leading;
+        start = end + 1;
+    }
+}
+
+// Clipping is no operation of a text object, so the line gets a text object
+// of its own inside the clipped graphics state.
+void nsPDFDocument::drawLineCutOff(const char* line, const TextBox& box, float baseline)
+{
+    HPDF_Page_EndText(Page);
+    HPDF_Page_GSave(Page);
+    HPDF_Page_Rectangle(Page, box.left, 0, box.right - box.left, PageHeight);
+    HPDF_Page_Clip(Page);
+    HPDF_Page_EndPath(Page);
+    HPDF_Page_BeginText(Page);
+    HPDF_Page_TextOut(Page, box.left, baseline, line);
+    HPDF_Page_EndText(Page);
+    HPDF_Page_GRestore(Page);
+    HPDF_Page_BeginText(Page);
 }
 
 bool nsPDFDocument::SaveToFile(const char* path)

@@ -45,7 +45,8 @@ public:
     HPDF_Image LoadImage(std::u16string_view bitmapFile);
     // The bitmap at its pixel size times scale/100, centred in the rectangle.
     bool DrawImage(const nsPDFRect& rect, std::u16string_view bitmapFile, uint32_t scalePercent);
-    // alignment: 0 left, 1 right, 2 centre.
+    // alignment: 0 left, 1 right, 2 centre. A line wider than the box starts
+    // at its left edge and is cut off at its right edge.
     bool DrawText(const nsPDFRect& rect, const char* fontName, double fontSize, uint8_t alignment,
                   uint8_t verticalCentre, const char* text, double margin);
     // Writes the document; the file is replaced only by a complete document.
@@ -61,8 +62,21 @@ public:
     HPDF_Doc handle() const { return Doc; }
 
 private:
+    // A text box in points (y growing upwards).
+    struct TextBox {
+        float left, top, right, bottom;
+    };
+
     float X(double x) const;
     float Y(double y) const;
+    // Whether the library puts the line (length bytes, followed by a 0) on one
+    // line of a box width points wide in the current font.
+    bool lineFits(const char* line, std::size_t length, float width) const;
+    // Whether every line of the text (lines end at LF) fits. The library breaks
+    // a line that does not at a blank, and without a blank stops drawing the box.
+    bool everyLineFits(std::string text, float width) const;
+    void drawLinesCutAtBox(std::string text, const TextBox& box, HPDF_TextAlignment alignment);
+    void drawLineCutOff(const char* line, const TextBox& box, float baseline);
 
     HPDF_Doc Doc = nullptr;
     HPDF_Page Page = nullptr;

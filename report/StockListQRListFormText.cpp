@@ -1,6 +1,8 @@
 // The stock list report's text wrapping and measuring.
 #include "report/StockListQRListForm.h"
 
+#include "report/GlyphLookAlikes.h"
+
 #include <QFontMetrics>
 #include <QLabel>
 
@@ -9,20 +11,22 @@
 // nor gets empty lines). A text only grows wider as characters are added, so
 // the end of a line is guessed from the characters' own advances and then
 // settled by measuring the line and the line one character longer; measuring
-// every character position would shape the same text over and over.
+// every character position would shape the same text over and over. The text
+// is measured as the PDF shows it, so that the PDF's lines fit their boxes.
 void TStockListQRListForm::WrapText(QStringList& list, const QString& text, int width)
 {
     list.clear();
     const QFontMetrics metrics = WLabel->fontMetrics();
+    const QString measured = withGlyphLookAlikes(text);
     const qsizetype length = text.size();
     auto fits = [&](qsizetype start, qsizetype end) {
-        return metrics.horizontalAdvance(text.mid(start, end - start)) < width;
+        return metrics.horizontalAdvance(measured.mid(start, end - start)) < width;
     };
     qsizetype start = 0;
     while (start < length) {
         qsizetype end = start + 1;
-        for (int guess = metrics.horizontalAdvance(text.at(start)); end < length; ++end) {
-            guess += metrics.horizontalAdvance(text.at(end));
+        for (int guess = metrics.horizontalAdvance(measured.at(start)); end < length; ++end) {
+            guess += metrics.horizontalAdvance(measured.at(end));
             if (guess >= width)
                 break;
         }
@@ -59,7 +63,7 @@ int TStockListQRListForm::measuredWidth(const QString& text)
 {
     auto it = TextWidths.constFind(text);
     if (it == TextWidths.constEnd())
-        it = TextWidths.insert(text, WLabel->fontMetrics().horizontalAdvance(text));
+        it = TextWidths.insert(text, WLabel->fontMetrics().horizontalAdvance(withGlyphLookAlikes(text)));
     return *it;
 }
 

@@ -1,5 +1,6 @@
 #include "report/Nspdf.h"
 
+#include "platform/text/Cp932.h"
 #include "tests/report/PdfTools.h"
 
 #include <QFile>
@@ -229,6 +230,50 @@ TEST_F(ReportPage, LongMemoShowsTheLinesThatFitItsBox)
     save();
     const QStringList shown = pdfText(out).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
     EXPECT_EQ(shown, (QStringList{QStringLiteral("L1"), QStringLiteral("L2"), QStringLiteral("L3"), QStringLiteral("L4")}));
+}
+
+// A line wider than its box, which the library would neither break (no blank)
+// nor draw, or would break at a blank, is drawn whole from the box's left edge
+// and cut off at its right edge, and the lines after it keep their places.
+TEST_F(ReportPage, LineTooWideForItsBoxIsDrawnCutOffAtTheBoxEdge)
+{
+    const QString wide = QStringLiteral("あいうえおかきくけこ");
+    const QString next = QStringLiteral("さしす");
+    const std::string text = utf16ToCp932(u16(wide + QStringLiteral("\r\n") + next));
+    struct Case { int left; int top; uint8_t alignment; uint8_t verticalCentre; };
+    const Case cases[] = {{100, 100, 0, 0}, {100, 200, 1, 0}, {100, 300, 2, 0}, {500, 100, 0, 1}};
+    for (const Case& c : cases)
+        EXPECT_TRUE(doc.DrawText({c.left, c.top, c.left + 60, c.top + 24}, "MS-Gothic", -12, c.alignment,
+                                 c.verticalCentre, text.c_str(), 0));
+    EXPECT_TRUE(doc.DrawText({100, 400, 160, 424}, "MS-Gothic", -12, 0, 0, "AB CD EF GH IJ KL\r\nOP", 0));
+    const QByteArray pdf = save();
+
+    QStringList expected;
+    for (int i = 0; i < 4; ++i)
+        expected << wide << next;
+    expected << QStringLiteral("AB CD EF GH IJ KL") << QStringLiteral("OP");
+    EXPECT_EQ(pdfDrawnTexts(pdf), expected);
+    EXPECT_TRUE(pdfText(out).contains(wide));
+
+    const QImage page = renderPdfPage(out, 1, 144);
+    ASSERT_FALSE(page.isNull());
+    const double scale = page.width() / 1123.0;
+    auto inkIn = [&](double left, double top, double right, double bottom) {
+        for (int y = int(top * scale); y < int(bottom * scale); ++y)
+            for (int x = int(left * scale); x < int(right * scale); ++x)
+                if (qGray(page.pixel(x, y)) < 128)
+                    return true;
+        return false;
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(inkIn(c.left, c.top, c.left + 6, c.top + 12)) << "starts at the left edge " << c.top;
+        EXPECT_TRUE(inkIn(c.left + 50, c.top, c.left + 60, c.top + 12)) << "reaches the right edge " << c.top;
+        EXPECT_FALSE(inkIn(c.left + 62, c.top - 12, c.left + 200, c.top + 36)) << "nothing beyond it " << c.top;
+        EXPECT_TRUE(inkIn(c.left, c.top + 12, c.left + 60, c.top + 24)) << "the next line " << c.top;
+    }
+    EXPECT_TRUE(inkIn(100, 400, 160, 412));
+    EXPECT_FALSE(inkIn(162, 390, 300, 436));
+    EXPECT_TRUE(inkIn(100, 412, 160, 424));
 }
 
 TEST_F(ReportPage, NegativeFontSizeDrawsAtItsAbsoluteValue)

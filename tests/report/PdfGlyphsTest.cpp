@@ -353,8 +353,10 @@ TEST(PdfGlyphs, DocumentThatCannotBeReadStaysAsItIs)
                             })).toStdString();
     const std::size_t xref = pdf.rfind("xref\n0 ");
     ASSERT_NE(xref, std::string::npos);
+    const std::size_t startxref = pdf.rfind("startxref\n");
+    ASSERT_NE(startxref, std::string::npos);
     std::string wrongPlace = pdf;
-    wrongPlace.replace(wrongPlace.rfind("startxref\n") + 10, 1, "9");
+    wrongPlace[startxref + 10] = '9';
     const std::string cases[] = {
         "not a PDF", pdf.substr(0, pdf.size() / 2), pdf.substr(0, xref + 30), wrongPlace,
         pdf.substr(0, pdf.find("/DescendantFonts")) + pdf.substr(pdf.find("startxref")),

@@ -1,6 +1,7 @@
 #include "tests/report/PdfTools.h"
 
 #include "platform/sys/TempFile.h"
+#include "platform/text/Cp932.h"
 
 #include <QFile>
 #include <QProcess>
@@ -38,6 +39,17 @@ double pdfWordTop(const QString& file, int page, const QString& word)
     const auto m = QRegularExpression(QStringLiteral("yMin=\"([0-9.]+)\"[^>]*>%1<").arg(QRegularExpression::escape(word)))
                        .match(boxes);
     return m.hasMatch() ? m.captured(1).toDouble() : -1.0;
+}
+
+QStringList pdfDrawnTexts(const QByteArray& pdf)
+{
+    static const QRegularExpression shown(QStringLiteral("\n<([0-9A-Fa-f]*)> (?:'|Tj)(?=\n)"));
+    QStringList texts;
+    for (auto it = shown.globalMatch(QString::fromLatin1(pdf)); it.hasNext();) {
+        const QByteArray bytes = QByteArray::fromHex(it.next().captured(1).toLatin1());
+        texts << QString::fromStdU16String(cp932ToUtf16(std::string_view(bytes.constData(), std::size_t(bytes.size()))));
+    }
+    return texts;
 }
 
 int pdfPageCount(const QString& file)

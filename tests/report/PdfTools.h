@@ -17,6 +17,9 @@ QString pdfText(const QString& file, int page = 0);
 // Top of the first word of a page that reads exactly word, in points from the
 // top of the page (pdftotext -bbox); -1 when there is none.
 double pdfWordTop(const QString& file, int page, const QString& word);
+// The texts that the document's content streams show, in the order they are
+// drawn: each shown string (a line of a text box) decoded from CP932.
+QStringList pdfDrawnTexts(const QByteArray& pdf);
 int pdfPageCount(const QString& file);
 // "w x h" of a page in points, as pdfinfo prints it.
 QString pdfPageSize(const QString& file, int page);

@@ -1,0 +1,146 @@
+// Every text that the stock list lays out reaches its PDF whole, line for
+// line as the report broke it, whatever its characters.
+#include "tests/report/StockListReportFixture.h"
+
+#include "platform/text/Cp932.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+
+namespace {
+
+// A text line clipped at its box's edge, as the content stream has it.
+constexpr const char* kLineCutOff = " re\nW\nn\nBT\n";
+
+struct ListedTexts {
+    QString name;
+    QString description;
+};
+
+// Fills the shown list's rows with the given names and descriptions.
+void setTexts(XnsGrid& grid, const std::vector<ListedTexts>& rows)
+{
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        grid.SetCellStr(2 + int(i), 3, rows[i].name);
+        StockData.Records[i].Description = rows[i].description;
+    }
+}
+
+// The number of consecutive drawn texts, from position `from` on, that make up
+// text exactly (0 when none do); `from` moves past them.
+int linesDrawnFor(const QStringList& drawn, qsizetype& from, const QString& text)
+{
+    for (qsizetype start = from; start < drawn.size(); ++start) {
+        QString joined;
+        for (qsizetype end = start; end < drawn.size() && text.startsWith(joined + drawn[end]); ++end) {
+            joined += drawn[end];
+            if (joined == text) {
+                from = end + 1;
+                return int(end - start + 1);
+            }
+        }
+    }
+    return 0;
+}
+
+// Every character that CP932 gives the program, once: the codes that decode to
+// one character and back to themselves, without the control codes and the
+// user-defined area.
+QString everyCp932Character()
+{
+    QString characters;
+    auto add = [&](const std::string& bytes) {
+        const std::u16string decoded = cp932ToUtf16(bytes);
+        if (decoded.size() == 1 && decoded[0] != u'\uFFFD' && decoded[0] > u' ' && decoded[0] != u'\x7F' &&
+            !(decoded[0] >= u'\uE000' && decoded[0] <= u'\uF8FF') && utf16ToCp932(decoded) == bytes)
+            characters += QChar(decoded[0]);
+    };
+    for (int code = 0x21; code <= 0xDF; ++code)
+        if (!isCp932LeadByte(static_cast<unsigned char>(code)))
+            add(std::string(1, char(code)));
+    for (int lead = 0x81; lead <= 0xFC; ++lead)
+        if (isCp932LeadByte(static_cast<unsigned char>(lead)))
+            for (int trail = 0x40; trail <= 0xFC; ++trail)
+                add(std::string{char(lead), char(trail)});
+    return characters;
+}
+
+} // namespace
+
+// The fonts of the screen lack ∑, so it is measured as the PDF draws it, with
+// its full-width look-alike: the PDF's lines are the report's lines, each
+// drawn whole and none of them wider than its box.
+TEST_F(StockListPdf, TextsWithTheSummationSignAreDrawnLineForLine)
+{
+    const QString sums16(16, QChar(u'∑'));
+    const QString sums20(20, QChar(u'∑'));
+    struct Case {
+        ListedTexts texts;
+        int nameLines;
+        int descriptionLines;
+    };
+    const std::vector<Case> cases = {
+        {{sums16, sums20}, 2, 3},
+        {{QStringLiteral("∑"), QStringLiteral("あいうえおかき∑さしすせそたちつてとなにぬねの")}, 1, 3},
+        {{QStringLiteral("あ∑い"), QStringLiteral("あいうえおかき≒≡∫∮∑√⊥∠∟⊿∵∩∪さしすせそたちつてとなに")}, 1, 4},
+        {{QStringLiteral("x∑"), QStringLiteral("∑")}, 1, 1},
+        {{QStringLiteral("商品名"), QStringLiteral("x∑")}, 1, 1},
+    };
+    fillList(int(cases.size()), false);
+    std::vector<ListedTexts> rows;
+    for (const Case& c : cases)
+        rows.push_back(c.texts);
+    setTexts(grid, rows);
+
+    const PdfRun run = exportShownList();
+    const QStringList drawn = pdfDrawnTexts(run.bytes);
+    qsizetype from = 0;
+    for (const Case& c : cases) {
+        EXPECT_EQ(linesDrawnFor(drawn, from, c.texts.name), c.nameLines) << c.texts.name.toStdString();
+        EXPECT_EQ(linesDrawnFor(drawn, from, c.texts.description), c.descriptionLines)
+            << c.texts.description.toStdString();
+    }
+    EXPECT_FALSE(run.bytes.contains(kLineCutOff)) << "a line was cut off at its box";
+    // The summation sign is a CP932 code that pdftotext reads back.
+    QString text = pdfText(run.file);
+    text.remove(QRegularExpression(QStringLiteral("\\s")));
+    qsizetype sums = 0;
+    for (const Case& c : cases)
+        sums += c.texts.name.count(QChar(u'∑')) + c.texts.description.count(QChar(u'∑'));
+    EXPECT_EQ(text.count(QChar(u'∑')), sums);
+}
+
+// Each of CP932's characters, in names and descriptions of a long list, is
+// drawn in its place: measured as the PDF draws it, no line of the list is too
+// wide for the PDF's box.
+TEST_F(StockListPdf, EveryCp932CharacterReachesThePdfInOrder)
+{
+    const QString characters = everyCp932Character();
+    ASSERT_GT(characters.size(), 7400);
+    constexpr int kNameLength = 20;
+    constexpr int kDescriptionLength = 28;
+    std::vector<ListedTexts> rows;
+    for (qsizetype at = 0; at < characters.size(); at += kNameLength + kDescriptionLength)
+        rows.push_back({characters.mid(at, kNameLength), characters.mid(at + kNameLength, kDescriptionLength)});
+    fillList(int(rows.size()), false);
+    setTexts(grid, rows);
+
+    const PdfRun run = exportShownList();
+    const QStringList drawn = pdfDrawnTexts(run.bytes);
+    // Blanks at the ends of lines are not drawn, and a blank text draws nothing.
+    QStringList drawnWithoutBlanks;
+    for (const QString& line : drawn) {
+        const QString withoutBlanks = QString(line).remove(QLatin1Char(' '));
+        if (!withoutBlanks.isEmpty())
+            drawnWithoutBlanks << withoutBlanks;
+    }
+    qsizetype from = 0;
+    for (const ListedTexts& row : rows)
+        for (const QString& text : {row.name, row.description}) {
+            const QString expected = QString(text).remove(QLatin1Char(' '));
+            if (!expected.isEmpty()) {
+                EXPECT_GT(linesDrawnFor(drawnWithoutBlanks, from, expected), 0) << text.toStdString();
+            }
+        }
+    EXPECT_FALSE(run.bytes.contains(kLineCutOff)) << "a line was cut off at its box";
+}
