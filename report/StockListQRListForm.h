@@ -87,8 +87,8 @@ public:
     // so that it lands on the page it is printed on.
     void DetailBandAfterPrint(TQRBand& sender, bool BandPrinted);
 
-    // Breaks text into lines narrower than width (in the report's font),
-    // between any two characters.
+    // Breaks text into lines narrower than width (in the report's font, each
+    // character at the width the PDF gives it), between any two characters.
     void WrapText(QStringList& list, const QString& text, int width);
 
     XnsGrid* sourceGrid() const { return Grid; }

@@ -98,6 +98,9 @@ TEST_F(StockListReport, WrapTextBreaksBetweenAnyTwoCharacters)
         {QString(), 50, {}},
         {QStringLiteral("1,234,567"), 51, {QStringLiteral("1,234,56"), QStringLiteral("7")}},
         {QStringLiteral("在庫一覧表です"), 2 * full + 1, {QStringLiteral("在庫"), QStringLiteral("一覧"), QStringLiteral("表で"), QStringLiteral("す")}},
+        // ∑, which the font lacks, counts as wide as the Σ the PDF draws.
+        {QStringLiteral("∑∑∑∑"), 3 * full + 1, {QStringLiteral("∑∑∑"), QStringLiteral("∑")}},
+        {QStringLiteral("あ∑い∑"), 3 * full + 1, {QStringLiteral("あ∑い"), QStringLiteral("∑")}},
         // Narrower than one character: one character a line, nothing lost.
         {QStringLiteral("在庫一"), 5, {QStringLiteral("在"), QStringLiteral("庫"), QStringLiteral("一")}},
     };
