@@ -164,7 +164,7 @@ void TWarehousingForm::WarehousingManagementBtnClick(QObject* sender)
         SalesRecord sale;
         int y = 0, m = 0, d = 0;
         if (FindSales(itemNumber, sale) && DecodeDateText(sale.SalesDay, y, m, d)
-            && FormatDayPattern(DayFormat, y, m, d) < StockingDayEdit->Text()) {
+            && FormatDayPattern(DayFormat, y, m, d) < comparableDay(StockingDayEdit->Text(), DayFormat)) {
             MsgBoxError(SoldBeforeBoughtMessage);
             return;
         }
