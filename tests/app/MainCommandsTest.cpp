@@ -244,7 +244,7 @@ TEST_F(MainCommandsTest, ChangeInPlaceFromTheViewSavesEveryDataSet)
     EXPECT_TRUE(names.contains(QStringLiteral("新名")));
 }
 
-// The steps: F4 on a sold item, 仕入関連強制変更, a 仕入日 after the
+// A user's steps: F4 on a sold item, 仕入関連強制変更, a 仕入日 after the
 // 販売日 and 経費, 在庫変更. The change is refused with 出庫's message before
 // any confirmation, the dialog stays open, and the data files hold what they
 // held (the main window's save after the dialog writes the same bytes).
