@@ -27,6 +27,17 @@ int64_t orZero(int32_t value)
     return value == NOVALUE_LONG ? 0 : value;
 }
 
+const char16_t* const SoldBeforeBoughtMessage =
+    u"販売日が仕入れ日より前に設定されています、正しい日付を設定して下さい。";
+
+// A day as the dates are stored and compared ("yyyy/mm/dd"), also when it was
+// stored in a shorter form; a text that is no date stays as it is.
+QString comparableDay(const QString& text, const QString& dayFormat)
+{
+    int y = 0, m = 0, d = 0;
+    return DecodeDateText(text, y, m, d) ? FormatDayPattern(dayFormat, y, m, d) : text;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- change rules
@@ -145,6 +156,19 @@ void TWarehousingForm::WarehousingManagementBtnClick(QObject* sender)
     if (!CheckDate(StockingDayEdit, QStringLiteral("仕入日が入力されていません"),
                    QStringLiteral("仕入日の形式が不正です。")))
         return;
+    // A forced change may not date the purchase after the sale, which the list
+    // of no month would then show. The days compare as 出庫 compares them: a
+    // sale on the purchase day is accepted. A stored 販売日 that is no date
+    // gives nothing to compare with.
+    if (change && ForcedChange && !StockingDayEdit->ReadOnly()) {
+        SalesRecord sale;
+        int y = 0, m = 0, d = 0;
+        if (FindSales(itemNumber, sale) && DecodeDateText(sale.SalesDay, y, m, d)
+            && FormatDayPattern(DayFormat, y, m, d) < comparableDay(StockingDayEdit->Text(), DayFormat)) {
+            MsgBoxError(SoldBeforeBoughtMessage);
+            return;
+        }
+    }
 
     int32_t count = 1;
     int32_t startBranch = branch;
@@ -256,12 +280,8 @@ void TWarehousingForm::ShipmentManagementBtnClick()
         return;
     }
     // The purchase day is shown as stored; compare it in the stored form.
-    QString stockingDay = StockingDayEdit->Text();
-    int y = 0, m = 0, d = 0;
-    if (DecodeDateText(stockingDay, y, m, d))
-        stockingDay = FormatDayPattern(DayFormat, y, m, d);
-    if (SalesDayEdit->Text() < stockingDay) {
-        MsgBoxError(QStringLiteral("販売日が仕入れ日より前に設定されています、正しい日付を設定して下さい。"));
+    if (SalesDayEdit->Text() < comparableDay(StockingDayEdit->Text(), DayFormat)) {
+        MsgBoxError(SoldBeforeBoughtMessage);
         return;
     }
     if (MsgBoxYesNo(QStringLiteral("品番[%s] 商品名[%s]を出庫してもよろしいですか"), ShipItemNumber,

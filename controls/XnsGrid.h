@@ -233,7 +233,11 @@ public:
     bool CopyToClipboard(int Left, int Right, int Top, int Bottom);
     bool CutToClipboard(int Left, int Right, int Top, int Bottom);
     bool PasteFromClipboard(int ARow, int ACol);
-    // The text CopyToClipboard puts on the clipboard.
+    // The text CopyToClipboard puts on the clipboard: the display texts of the
+    // block, cells separated by TAB and rows by LF, nothing after the last
+    // row. A cell holding a TAB, a CR, an LF or a double quote is quoted as
+    // spreadsheets quote it ("a""b"), so that the text reads back cell for
+    // cell; other cells are written as they are.
     QString CopyText(int Left, int Right, int Top, int Bottom);
     // Writes TAB/LF text into the grid from (ARow, ACol) as pasting does.
     void PasteText(const QString& text, int ARow, int ACol);

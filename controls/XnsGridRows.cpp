@@ -75,6 +75,23 @@ QStringList splitClipboardLines(const QString& text)
     return lines;
 }
 
+// A cell of the copied text in the TAB-separated form that spreadsheets
+// exchange through the clipboard (Python's csv module reads it with its
+// excel-tab dialect): a cell holding a TAB, a CR, an LF or a double quote is
+// put in double quotes, the quotes inside it doubled; any other cell is
+// written as it is.
+QString clipboardCell(const QString& text)
+{
+    const bool quote = std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c == u'\t' || c == u'\n' || c == u'\r' || c == u'"';
+    });
+    if (!quote)
+        return text;
+    QString quoted = text;
+    quoted.replace(QChar(u'"'), QStringLiteral("\"\""));
+    return QChar(u'"') + quoted + QChar(u'"');
+}
+
 int buttonIndex(TMouseButton b)
 {
     return b == mbRight ? 1 : b == mbMiddle ? 2 : 0;
@@ -197,7 +214,7 @@ QString XnsGrid::CopyText(int Left, int Right, int Top, int Bottom)
     QString text;
     for (int r = Top; r <= Bottom; ++r) {
         for (int c = Left; c <= Right; ++c) {
-            text += GetDispCellStr(r, c);
+            text += clipboardCell(GetDispCellStr(r, c));
             if (c < Right)
                 text += QChar(u'\t');
         }

@@ -244,6 +244,57 @@ TEST_F(MainCommandsTest, ChangeInPlaceFromTheViewSavesEveryDataSet)
     EXPECT_TRUE(names.contains(QStringLiteral("新名")));
 }
 
+// A user's steps: F4 on a sold item, 仕入関連強制変更, a 仕入日 after the
+// 販売日 and 経費, 在庫変更. The change is refused with 出庫's message before
+// any confirmation, the dialog stays open, and the data files hold what they
+// held (the main window's save after the dialog writes the same bytes).
+TEST_F(MainCommandsTest, ForcedChangeDatingThePurchaseAfterTheSaleLeavesTheFiles)
+{
+    AddStock(stock(QStringLiteral("K-0001"), QStringLiteral("売れた品"), QStringLiteral("2024/03/01"), 1000));
+    SalesData.push_back(sale(QStringLiteral("K-0001"), QStringLiteral("2024/03/03"), 217284, 216184));
+    storeData();
+    const auto fileBytes = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+    };
+    const QByteArray stockBefore = fileBytes(GetStockDataPath(true));
+    const QByteArray salesBefore = fileBytes(GetSalesDataPath(true));
+    QByteArray stockText = stockBefore; // a .DAT holds its text with every bit inverted
+    for (char& b : stockText)
+        b = static_cast<char>(~static_cast<unsigned char>(b));
+    ASSERT_TRUE(stockText.contains("K-0001") && stockText.contains("2024/03/01"));
+    startActive();
+    selectRow(rowOf(QStringLiteral("K-0001")));
+    dialogs->expect(QStringLiteral("WarehousingForm"), [&](StyledForm&) {
+        ASSERT_EQ(record->caption(), QStringLiteral("在庫変更"));
+        boxes->expectYesNo(QStringLiteral("出庫済みの商品の仕入れ情報を変更する事は推奨しません、それでも変更しますか"), 0);
+        record->CompulsoryChgBtn->click();
+        record->StockingDayEdit->SetText(QStringLiteral("2024/04/01"));
+        record->ProcessCostEdit->SetText(QStringLiteral("1000"));
+        boxes->expectError(QStringLiteral("販売日が仕入れ日より前に設定されています、正しい日付を設定して下さい。"));
+        record->ChangeStockBtn->click();
+        EXPECT_TRUE(boxes->allAnswered());
+        record->finishModalIfRequested();
+        EXPECT_FALSE(record->isModalEnded());
+        EXPECT_EQ(record->StockingDayEdit->Text(), QStringLiteral("2024/04/01"));
+        EXPECT_EQ(record->ProcessCostEdit->Text(), QStringLiteral("1000"));
+        record->CancelBtn->click();
+    });
+    press(Qt::Key_F4);
+    ASSERT_TRUE(dialogs->allStepsUsed());
+
+    EXPECT_EQ(fileBytes(GetStockDataPath(true)), stockBefore);
+    EXPECT_EQ(fileBytes(GetSalesDataPath(true)), salesBefore);
+    StockRecord r;
+    ASSERT_TRUE(storedStock(QStringLiteral("K-0001"), r));
+    EXPECT_EQ(r.StockingDay, QStringLiteral("2024/03/01"));
+    EXPECT_EQ(r.ProcessCost, NOVALUE_LONG);
+    SalesRecord sold;
+    ASSERT_TRUE(FindSales(QStringLiteral("K-0001"), sold));
+    EXPECT_EQ(sold.SalesDay, QStringLiteral("2024/03/03"));
+    EXPECT_EQ(sold.GrossProfit, 216184);
+}
+
 TEST_F(MainCommandsTest, SaveWritesAllAndReportsWhatFailed)
 {
     startActive();

@@ -205,7 +205,7 @@ TEST_F(MainGridCommandsTest, CopyPutsTheListAsShownOnTheClipboard)
     const QString expected = QStringLiteral(
         "\t品番\t商品名\t数\t仕入\t仕入税\t経費\t原価\t在庫金額\t仕入日\t販売価格\t振込金額\t販売日\t粗利\n"
         "\t\t\t1\t1,559\t105\t0\t1,559\t1,059\t\t2,000\t1,900\t\t-300\n"
-        "1\tA-0001\t24\" モニター, 黒\t1\t1,059\t105\t\t1,059\t1,059\t2024/01/10\t\t\t\t\n"
+        "1\tA-0001\t\"24\"\" モニター, 黒\"\t1\t1,059\t105\t\t1,059\t1,059\t2024/01/10\t\t\t\t\n"
         "\tA-0002\t椅子\t0\t500\t\t\t500\t0\t2024/02/01\t2,000\t1,900\t2024/03/01\t-300");
     // The totals row holds what was last displayed: paint once first.
     grid()->repaint();
@@ -220,6 +220,24 @@ TEST_F(MainGridCommandsTest, CopyPutsTheListAsShownOnTheClipboard)
     ASSERT_TRUE(grid()->isHidden());
     trigger("StockGridCopyMenu");
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+}
+
+// 商品名 holding a TAB, a double quote or both are copied quoted, so that a
+// spreadsheet keeps every later cell of their rows in its column.
+TEST_F(MainGridCommandsTest, CopyQuotesNamesHoldingATabOrAQuote)
+{
+    AddStock(stock(QStringLiteral("T-0001"), QStringLiteral("タブ\t入り"), QStringLiteral("2024/03/01"), 100));
+    AddStock(stock(QStringLiteral("T-0002"), QStringLiteral("15\" 画面"), QStringLiteral("2024/03/02"), 200));
+    AddStock(stock(QStringLiteral("T-0003"), QStringLiteral("\"両方\"\tの名"), QStringLiteral("2024/03/03"), 300));
+    storeData();
+    start();
+    grid()->repaint();
+    trigger("StockGridCopyMenu");
+    const QStringList lines = QGuiApplication::clipboard()->text().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_EQ(lines[2], QStringLiteral("\tT-0001\t\"タブ\t入り\"\t1\t100\t\t\t100\t100\t2024/03/01\t\t\t\t"));
+    EXPECT_EQ(lines[3], QStringLiteral("\tT-0002\t\"15\"\" 画面\"\t1\t200\t\t\t200\t200\t2024/03/02\t\t\t\t"));
+    EXPECT_EQ(lines[4], QStringLiteral("\tT-0003\t\"\"\"両方\"\"\tの名\"\t1\t300\t\t\t300\t300\t2024/03/03\t\t\t\t"));
 }
 
 TEST_F(MainGridCommandsTest, CsvExportWritesTheListInCp932WithCrLf)

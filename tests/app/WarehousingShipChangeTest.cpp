@@ -240,6 +240,100 @@ TEST_F(RecordDialogTest, ForcedChangeOfASoldItemUpdatesItsGrossProfit)
     EXPECT_EQ(SalesData[0].SellingPrice, 2000);
 }
 
+// 在庫変更 after 仕入関連強制変更 refuses a 仕入日 after the sale's 販売日 with
+// 出庫's message, after the other date checks and before the confirmation; the
+// dialog stays open with its inputs and nothing is stored. A sale on the
+// purchase day is accepted.
+TEST_F(RecordDialogTest, ForcedChangeRefusesAPurchaseDayAfterTheSale)
+{
+    const QString soldBeforeBought =
+        QStringLiteral("販売日が仕入れ日より前に設定されています、正しい日付を設定して下さい。");
+    const QString confirm = QStringLiteral("品番[00-0001]の在庫情報変更してもよろしいですか");
+    StockData.Records.push_back(stock(QStringLiteral("00-0001"), 1059, 105, 1164, QStringLiteral("2024/03/01")));
+    // The sale's day stored in a short form compares as the day it names.
+    SalesData.push_back(sale(QStringLiteral("00-0001"), 2000, 1800, QStringLiteral("2024/3/10"), 636));
+    const StockRecord storedBefore = StockData.Records[0];
+    runner->expect(QStringLiteral("WarehousingForm"), [&](StyledForm&) {
+        TWarehousingForm& f = *form;
+        boxes->expectYesNo(QStringLiteral("出庫済みの商品の仕入れ情報を変更する事は推奨しません、それでも変更しますか"), 0);
+        f.CompulsoryChgBtn->click();
+        f.ProcessCostEdit->SetText(QStringLiteral("1000"));
+        ASSERT_EQ(f.CostEdit->Text(), QStringLiteral("2,164"));
+
+        struct Step { const char* day; const char* message; const char* shown; };
+        const Step refused[] = {
+            {"", "仕入日が入力されていません", ""},
+            {"2024/02/30", "仕入日の形式が不正です。", "2024/02/30"},
+            {"2024/03/11", nullptr, "2024/03/11"},
+            {"240701", nullptr, "2024/07/01"}, // typed short: reformatted, then compared
+            {"2025/01/01", nullptr, "2025/01/01"},
+        };
+        for (const Step& s : refused) {
+            SCOPED_TRACE(s.day);
+            f.StockingDayEdit->SetText(QString::fromUtf8(s.day));
+            // Only the message: no confirmation is asked (the responder fails on any other box).
+            boxes->expectError(s.message ? QString::fromUtf8(s.message) : soldBeforeBought);
+            f.ChangeStockBtn->click();
+            EXPECT_TRUE(boxes->allAnswered());
+            EXPECT_EQ(f.modalResult(), mrNone);
+            EXPECT_EQ(f.caption(), QStringLiteral("在庫変更"));
+            EXPECT_EQ(f.StockingDayEdit->Text(), QString::fromUtf8(s.shown));
+            EXPECT_FALSE(f.StockingDayEdit->ReadOnly());
+            EXPECT_EQ(f.ProcessCostEdit->Text(), QStringLiteral("1000"));
+            EXPECT_EQ(f.CostEdit->Text(), QStringLiteral("2,164"));
+            EXPECT_TRUE(f.ForcedChange);
+            StockRecord now;
+            ASSERT_TRUE(FindStock(now, QStringLiteral("00-0001")));
+            EXPECT_EQ(now.StockingDay, storedBefore.StockingDay);
+            EXPECT_EQ(now.ProcessCost, storedBefore.ProcessCost);
+            EXPECT_EQ(now.Cost, storedBefore.Cost);
+            ASSERT_EQ(SalesData.size(), 1u);
+            EXPECT_EQ(SalesData[0].GrossProfit, 636);
+            EXPECT_EQ(SalesData[0].SalesDay, QStringLiteral("2024/3/10"));
+        }
+        EXPECT_TRUE(InputHistory.empty());
+
+        // The sale's own day passes to the confirmation.
+        f.StockingDayEdit->SetText(QStringLiteral("2024/03/10"));
+        boxes->expectYesNo(confirm, 1);
+        f.ChangeStockBtn->click();
+        StockRecord unchanged;
+        ASSERT_TRUE(FindStock(unchanged, QStringLiteral("00-0001")));
+        EXPECT_EQ(unchanged.StockingDay, QStringLiteral("2024/03/01"));
+        boxes->expectYesNo(confirm, 0);
+        f.ChangeStockBtn->click();
+    });
+    form->ChangeRecord(QStringLiteral("00-0001"));
+    EXPECT_EQ(form->modalResult(), mrOk);
+    StockRecord stored;
+    ASSERT_TRUE(FindStock(stored, QStringLiteral("00-0001")));
+    EXPECT_EQ(stored.StockingDay, QStringLiteral("2024/03/10"));
+    EXPECT_EQ(stored.ProcessCost, 1000);
+    EXPECT_EQ(stored.Cost, 2164);
+    ASSERT_EQ(SalesData.size(), 1u);
+    EXPECT_EQ(SalesData[0].GrossProfit, 1800 - 2164);
+}
+
+// A sold item whose stored 販売日 is no date gives nothing to compare with:
+// the forced change goes on to its confirmation.
+TEST_F(RecordDialogTest, ForcedChangeOfASaleWithoutAReadableDayAsksAsBefore)
+{
+    StockData.Records.push_back(stock(QStringLiteral("00-0001"), 1059, 105, 1164, QStringLiteral("2024/03/01")));
+    SalesData.push_back(sale(QStringLiteral("00-0001"), 2000, 1800, QStringLiteral("不明"), 636));
+    runner->expect(QStringLiteral("WarehousingForm"), [&](StyledForm&) {
+        TWarehousingForm& f = *form;
+        boxes->expectYesNo(QStringLiteral("出庫済みの商品の仕入れ情報を変更する事は推奨しません、それでも変更しますか"), 0);
+        f.CompulsoryChgBtn->click();
+        f.StockingDayEdit->SetText(QStringLiteral("2024/07/01"));
+        boxes->expectYesNo(QStringLiteral("品番[00-0001]の在庫情報変更してもよろしいですか"), 0);
+        f.ChangeStockBtn->click();
+    });
+    form->ChangeRecord(QStringLiteral("00-0001"));
+    StockRecord stored;
+    ASSERT_TRUE(FindStock(stored, QStringLiteral("00-0001")));
+    EXPECT_EQ(stored.StockingDay, QStringLiteral("2024/07/01"));
+}
+
 TEST_F(RecordDialogTest, ChangeInPlaceReturnsToTheViewOfTheSelectedRow)
 {
     StockData.Records.push_back(stock(QStringLiteral("00-0001"), 100, 10, 110));

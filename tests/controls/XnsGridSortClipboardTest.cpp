@@ -6,7 +6,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QStandardPaths>
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -207,6 +213,255 @@ TEST_F(SortGrid, CopyUsesTheDisplayTextAndReachesTheClipboard)
     EXPECT_TRUE(grid.CopyToClipboard(1, 1, 0, 1));
     EXPECT_EQ(QApplication::clipboard()->text(), "\ntotal");
     EXPECT_EQ(grid.GetCellStr(1, 1), "total");
+}
+
+namespace {
+
+using Rows = QList<QStringList>;
+
+// Reads TAB-separated text as Python's csv.reader with the excel-tab dialect
+// does (delimiter TAB, quote '"', doubled quotes, no escape character, not
+// strict), following the states of CPython's Modules/_csv.c. The text is cut
+// into lines as a file opened with newline='' gives them (each ends at LF, CR
+// LF or CR, and keeps its end); the reader sees every line followed by an end
+// of line, and an empty line gives an empty row.
+Rows readExcelTab(const QString& text)
+{
+    enum State { StartRecord, StartField, InField, InQuotedField, QuoteInQuotedField, EatCrNl };
+    Rows rows;
+    QStringList row;
+    QString field;
+    State state = StartRecord;
+    const auto saveField = [&] {
+        row << field;
+        field.clear();
+    };
+    const auto endRecord = [&] {
+        rows << row;
+        row.clear();
+    };
+    QStringList lines;
+    for (qsizetype start = 0, i = 0; i < text.size(); start = i) {
+        while (i < text.size() && text[i] != u'\n' && text[i] != u'\r')
+            ++i;
+        if (i < text.size())
+            i += text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n' ? 2 : 1;
+        lines << text.mid(start, i - start);
+    }
+    for (const QString& line : lines) {
+        for (qsizetype i = 0; i <= line.size(); ++i) {
+            const bool eol = i == line.size();
+            const QChar c = eol ? QChar() : line[i];
+            const bool lineBreak = !eol && (c == u'\n' || c == u'\r');
+            switch (state) {
+            case StartRecord:
+                if (eol) {
+                    endRecord();
+                    break;
+                }
+                if (lineBreak) {
+                    state = EatCrNl;
+                    break;
+                }
+                state = StartField;
+                [[fallthrough]];
+            case StartField:
+                if (eol || lineBreak) {
+                    saveField();
+                    endRecord();
+                    state = eol ? StartRecord : EatCrNl;
+                } else if (c == u'"') {
+                    state = InQuotedField;
+                } else if (c == u'\t') {
+                    saveField();
+                } else {
+                    field += c;
+                    state = InField;
+                }
+                break;
+            case InField:
+                if (eol || lineBreak) {
+                    saveField();
+                    endRecord();
+                    state = eol ? StartRecord : EatCrNl;
+                } else if (c == u'\t') {
+                    saveField();
+                    state = StartField;
+                } else {
+                    field += c;
+                }
+                break;
+            case InQuotedField:
+                if (eol)
+                    break;
+                if (c == u'"')
+                    state = QuoteInQuotedField;
+                else
+                    field += c;
+                break;
+            case QuoteInQuotedField:
+                if (!eol && c == u'"') {
+                    field += c;
+                    state = InQuotedField;
+                } else if (!eol && c == u'\t') {
+                    saveField();
+                    state = StartField;
+                } else if (eol || lineBreak) {
+                    saveField();
+                    endRecord();
+                    state = eol ? StartRecord : EatCrNl;
+                } else {
+                    field += c;
+                    state = InField;
+                }
+                break;
+            case EatCrNl:
+                if (eol)
+                    state = StartRecord;
+                else if (!lineBreak)
+                    ADD_FAILURE() << "new-line character seen in unquoted field";
+                break;
+            }
+        }
+    }
+    if (!field.isEmpty() || state == InQuotedField) { // the end of the text inside a field
+        saveField();
+        endRecord();
+    }
+    return rows;
+}
+
+// What python3's csv module reads from each text with the excel-tab dialect;
+// empty when python3 cannot be run.
+QList<Rows> readWithPython(const QStringList& texts)
+{
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    if (python.isEmpty())
+        return {};
+    QProcess process;
+    process.start(python, {QStringLiteral("-c"),
+                           QStringLiteral("import csv, io, json, sys\n"
+                                          "texts = json.loads(sys.stdin.buffer.read().decode('utf-8'))\n"
+                                          "out = [list(csv.reader(io.StringIO(t, newline=''), 'excel-tab')) for t in texts]\n"
+                                          "sys.stdout.buffer.write(json.dumps(out).encode('utf-8'))\n")});
+    if (!process.waitForStarted(30000))
+        return {};
+    process.write(QJsonDocument(QJsonArray::fromStringList(texts)).toJson(QJsonDocument::Compact));
+    process.closeWriteChannel();
+    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+        ADD_FAILURE() << process.readAllStandardError().toStdString();
+        return {};
+    }
+    QList<Rows> result;
+    for (const QJsonValue& text : QJsonDocument::fromJson(process.readAllStandardOutput()).array()) {
+        Rows rows;
+        for (const QJsonValue& row : text.toArray()) {
+            QStringList cells;
+            for (const QJsonValue& cell : row.toArray())
+                cells << cell.toString();
+            rows << cells;
+        }
+        result << rows;
+    }
+    return result;
+}
+
+std::string shown(const QString& text)
+{
+    return QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact).toStdString();
+}
+
+// Names as a 商品名 may hold them, with the cell text each one is copied as.
+const struct QuotedCase {
+    QString name;
+    QString copied;
+} quotedCases[] = {
+    {"タブ\tの名前", "\"タブ\tの名前\""},
+    {"24\" モニター", "\"24\"\" モニター\""},
+    {"\"引用\"\tとタブ", "\"\"\"引用\"\"\tとタブ\""},
+    {"\t", "\"\t\""},
+    {"\"", "\"\"\"\""},
+    {"末尾のタブ\t", "\"末尾のタブ\t\""},
+    {"行\n送り", "\"行\n送り\""},
+    {"復帰\r付き", "\"復帰\r付き\""},
+    {"CR LF\r\n付き", "\"CR LF\r\n付き\""},
+    {"\"\"", "\"\"\"\"\"\""},
+    {"a, 'b' \\ c", "a, 'b' \\ c"}, // none of the four: as it is
+    {"", ""},
+};
+
+} // namespace
+
+// A cell holding a TAB, a line break or a double quote is quoted with its
+// quotes doubled, and the copied block reads back cell for cell.
+TEST_F(SortGrid, CopyTextQuotesTheCellsThatWouldBreakTheColumns)
+{
+    grid.SetColCount(4);
+    grid.SetRowCount(3);
+    for (const QuotedCase& c : quotedCases) {
+        SCOPED_TRACE(shown(c.name));
+        grid.SetCellStr(2, 1, "A-0001");
+        grid.SetCellStr(2, 2, c.name);
+        grid.SetCellStr(2, 3, "1,059");
+        const QString text = grid.CopyText(1, 3, 2, 2);
+        EXPECT_EQ(text, "A-0001\t" + c.copied + "\t1,059");
+        EXPECT_EQ(readExcelTab(text), Rows({{"A-0001", c.name, "1,059"}}));
+        EXPECT_EQ(grid.CopyText(2, 2, 2, 2), c.copied); // a block of that one cell
+    }
+}
+
+// The whole block of the table, copied once, is read back by Python's csv
+// module with the excel-tab dialect cell for cell, as by readExcelTab.
+TEST_F(SortGrid, PythonReadsTheCopiedBlockCellForCell)
+{
+    const int rows = static_cast<int>(std::size(quotedCases));
+    grid.SetColCount(4);
+    grid.SetRowCount(1 + rows);
+    Rows expected{{"品番", "商品名", "仕入日"}};
+    grid.SetCellStr(0, 1, "品番");
+    grid.SetCellStr(0, 2, "商品名");
+    grid.SetCellStr(0, 3, "仕入日");
+    for (int i = 0; i < rows; ++i) {
+        const QString number = QStringLiteral("A-%1").arg(i + 1, 4, 10, QLatin1Char('0'));
+        grid.SetCellStr(1 + i, 1, number);
+        grid.SetCellStr(1 + i, 2, quotedCases[i].name);
+        grid.SetCellStr(1 + i, 3, "2026/06/03");
+        expected << QStringList{number, quotedCases[i].name, "2026/06/03"};
+    }
+    EXPECT_TRUE(grid.CopyToClipboard(1, 3, 0, rows));
+    const QString text = QApplication::clipboard()->text();
+    EXPECT_EQ(readExcelTab(text), expected);
+
+    // Python itself, on this text and on the single cells (python3 is one of
+    // the packages the build installs).
+    QStringList texts{text};
+    for (const QuotedCase& c : quotedCases)
+        texts << "x\t" + c.copied + "\ty";
+    const QList<Rows> read = readWithPython(texts);
+    ASSERT_EQ(read.size(), texts.size()) << "python3 could not be run";
+    EXPECT_EQ(read[0], expected);
+    for (int i = 0; i < rows; ++i) {
+        SCOPED_TRACE(shown(quotedCases[i].name));
+        EXPECT_EQ(read[1 + i], Rows({{"x", quotedCases[i].name, "y"}}));
+        EXPECT_EQ(readExcelTab(texts[1 + i]), read[1 + i]);
+    }
+}
+
+// Cells without a TAB, CR, LF or double quote are copied exactly as before:
+// cell texts joined by TAB, rows by LF, nothing after the last row.
+TEST_F(SortGrid, CopyTextOfPlainCellsIsTheCellsJoined)
+{
+    const QStringList cells = {"", "1", "24インチ モニター, 黒", "'単引用'", "a\\b", " 先頭と末尾の空白 ", "¥1,000",
+                               "ｶﾅ", "∑"};
+    grid.SetColCount(static_cast<int>(cells.size()));
+    grid.SetRowCount(4);
+    for (int c = 0; c < cells.size(); ++c) {
+        grid.SetCellStr(2, c, cells[c]);
+        grid.SetCellStr(3, c, cells[cells.size() - 1 - c]);
+    }
+    QStringList reversed = cells;
+    std::reverse(reversed.begin(), reversed.end());
+    EXPECT_EQ(grid.CopyText(0, grid.ColCount() - 1, 2, 3), cells.join('\t') + '\n' + reversed.join('\t'));
 }
 
 TEST_F(SortGrid, PastedTextFillsCellsFromTheGivenCell)
