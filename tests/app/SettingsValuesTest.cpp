@@ -12,14 +12,12 @@
 #include "app/WarehousingFrm.h"
 #include "platform/ui/TitleBar.h"
 
-#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 
 #include <climits>
 #include <functional>
-#include <optional>
 
 namespace {
 
