@@ -681,8 +681,11 @@ void TMainForm::ApplyStoredColumnWidths()
     XnsGrid* grid = m_ui->StockGrid;
     for (int i = 0; i < grid->ColCount(); ++i) {
         const int width = WidthSettingValue(ReadSetting(QString::asprintf("SCW_%02d", i), QStringLiteral("-1")));
-        // A negative width other than -1 would hide the column for good.
-        if (width >= 0)
+        // -1 is no stored width. Any other negative width would hide the
+        // column for good, and one wider than the widest window the window
+        // system can make (StringGrid::MaxExtent, 32767 px) no screen could
+        // show: neither counts, and the column keeps its designed width.
+        if (width >= 0 && width <= StringGrid::MaxExtent)
             grid->SetColWidths(i, width);
     }
 }

@@ -9,7 +9,11 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <limits>
+#include <optional>
 
+#include "platform/ui/StyledForm.h"
+#include "platform/ui/TitleBar.h"
 #include "platform/ui/WindowSystemPlace.h"
 #include "table/TSFileUtilCL.h"
 
@@ -66,14 +70,99 @@ int storedOrDesigned(int32_t stored, int designed)
     return stored > 0 ? stored : designed;
 }
 
-// A form designed without a size still stands somewhere: it counts as one
-// pixel.
-bool isOnSomeScreen(QPoint place, QSize size)
+// The title bar: the program's own bar across the top of the frameless form
+// (35 px high, see SetTitleBarStyle), its caption buttons (46 px each) at its
+// right end. A form that is no styled form is taken to have such a bar with
+// the main window's three buttons.
+constexpr int DefaultTitleBarHeight = 35;
+
+struct TitleBarShape {
+    int height = DefaultTitleBarHeight;
+    int buttonsWidth = 3 * TitleBar::ButtonWidth;
+};
+
+TitleBarShape titleBarShapeOf(const QWidget* form)
 {
-    const QRect r(place, size.expandedTo(QSize(1, 1)));
-    const auto screens = QGuiApplication::screens();
-    return std::any_of(screens.begin(), screens.end(),
-                       [&](const QScreen* s) { return s->availableGeometry().intersects(r); });
+    TitleBarShape shape;
+    if (const auto* styled = qobject_cast<const StyledForm*>(form)) {
+        const TitleBar* bar = styled->titleBar();
+        shape.height = bar->Height();
+        shape.buttonsWidth = (1 + (bar->hasMinimize() ? 1 : 0) + (bar->hasMaximize() ? 1 : 0)) * TitleBar::ButtonWidth;
+    }
+    return shape;
+}
+
+// A title bar is within reach when a piece of its caption part (the bar less
+// its caption buttons) at least this wide and this high lies in the work area
+// of one screen: room to grab it with the mouse beside the buttons. A caption
+// part narrower than that (a narrow window) must lie there whole.
+constexpr int64_t ReachableTitleWidth = 48;
+constexpr int64_t ReachableTitleHeight = 16;
+
+// Rectangles in 64 bits: a stored place and size may each be anywhere in the
+// 32-bit range, and their sums are not.
+struct Span {
+    int64_t from = 0, to = 0; // [from, to)
+    int64_t length() const { return std::max<int64_t>(0, to - from); }
+};
+
+Span overlap(Span a, Span b)
+{
+    return {std::max(a.from, b.from), std::min(a.to, b.to)};
+}
+
+// The part of the title bar within the work area, as width and height; the
+// window stands at (left, top) with the given size. A form designed without a
+// size still stands somewhere: it counts as one pixel.
+QSize titleBarPieceIn(const QRect& area, int64_t left, int64_t top, QSize size, TitleBarShape bar)
+{
+    size = size.expandedTo(QSize(1, 1));
+    const int64_t width = size.width();
+    // The caption part; a window narrower than its buttons is grabbed anywhere.
+    const int64_t caption = width > bar.buttonsWidth ? width - bar.buttonsWidth : width;
+    const int64_t barHeight = std::min<int64_t>(bar.height, size.height());
+    const Span across = overlap({left, left + caption}, {area.x(), int64_t(area.x()) + area.width()});
+    const Span down = overlap({top, top + barHeight}, {area.y(), int64_t(area.y()) + area.height()});
+    const int64_t needWidth = std::min(ReachableTitleWidth, caption);
+    const int64_t needHeight = std::min(ReachableTitleHeight, barHeight);
+    if (across.length() < needWidth || down.length() < needHeight || across.length() == 0 || down.length() == 0)
+        return QSize();
+    return QSize(int(across.length()), int(down.length()));
+}
+
+// Which dimensions of a form's size came from the settings: only those are
+// reduced to a work area; a designed dimension stays as designed.
+struct StoredDimensions {
+    bool width = false, height = false;
+};
+
+QSize reducedTo(QSize size, const QRect& area, StoredDimensions stored)
+{
+    return QSize(stored.width ? std::min(size.width(), area.width()) : size.width(),
+                 stored.height ? std::min(size.height(), area.height()) : size.height());
+}
+
+// The size the form takes at (left, top): its size, its stored dimensions
+// reduced to the work area of the screen that then holds the largest piece of
+// its title bar within reach. None when no screen does.
+std::optional<QSize> sizeWithTitleBarInReach(int64_t left, int64_t top, QSize size, TitleBarShape bar,
+                                             StoredDimensions stored)
+{
+    std::optional<QSize> best;
+    int64_t bestPiece = 0;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect area = screen->availableGeometry();
+        if (area.isEmpty())
+            continue;
+        const QSize reduced = reducedTo(size, area, stored);
+        const QSize piece = titleBarPieceIn(area, left, top, reduced, bar);
+        const int64_t pieceArea = int64_t(piece.width()) * piece.height();
+        if (!piece.isEmpty() && pieceArea > bestPiece) {
+            bestPiece = pieceArea;
+            best = reduced;
+        }
+    }
+    return best;
 }
 
 } // namespace
@@ -107,16 +196,30 @@ bool LoadFormPosition(QWidget* form, bool keepSize)
         centreOnWorkArea(form, form->size());
         return true;
     }
+    // A stored size larger than the work area is reduced to it; a designed
+    // dimension (keepSize, or no usable stored value) stays.
+    const StoredDimensions stored{!keepSize && width > 0, !keepSize && height > 0};
     const QSize size = keepSize ? form->size()
                                 : QSize(storedOrDesigned(width, form->width()), storedOrDesigned(height, form->height()));
-    // A place on a screen that is no longer there would hide the window.
-    if (!QGuiApplication::screens().isEmpty() && !isOnSomeScreen(QPoint(left, top), size)) {
-        centreOnWorkArea(form, size);
+    if (QGuiApplication::screens().isEmpty()) {
+        // Nowhere to measure against: the place where Qt can hold it.
+        const bool fits = int64_t(left) + size.width() <= std::numeric_limits<int>::max()
+                          && int64_t(top) + size.height() <= std::numeric_limits<int>::max();
+        form->setGeometry(QRect(fits ? QPoint(left, top) : QPoint(0, 0), size));
+        return true;
+    }
+    // A place that leaves the title bar on no screen (a screen that is gone,
+    // a value edited by hand) would put the window out of reach: it is
+    // centred instead, as a missing place is.
+    const std::optional<QSize> placed = sizeWithTitleBarInReach(left, top, size, titleBarShapeOf(form), stored);
+    if (!placed) {
+        centreOnWorkArea(form, reducedTo(size, primaryWorkArea(), stored));
         return true;
     }
     // Place and size together, in one step: a bare move while the form is
     // being shown leaves Qt and the window system disagreeing about the place.
-    form->setGeometry(QRect(QPoint(left, top), size));
+    // The stored place stays, also where part of the window is off the screen.
+    form->setGeometry(QRect(QPoint(left, top), *placed));
     return true;
 }
 

@@ -18,6 +18,12 @@ namespace {
 constexpr int kSizingMargin = 3;  // pixels either side of a column edge that start sizing
 constexpr int kWheelStep = 120;   // one notch of a standard wheel
 
+// A width, height or line width as the grid keeps it (see MaxExtent).
+int extent(int value)
+{
+    return std::clamp(value, 0, StringGrid::MaxExtent);
+}
+
 bool inRect(const TGridRect& r, int acol, int arow)
 {
     return acol >= r.Left && acol <= r.Right && arow >= r.Top && arow <= r.Bottom;
@@ -106,7 +112,7 @@ void StringGrid::SetFixedRows(int value)
 
 void StringGrid::SetDefaultColWidth(int value)
 {
-    FDefaultColWidth = value;
+    FDefaultColWidth = extent(value);
     FColWidths.clear();
     ColWidthsChanged();
     UpdateScrollBars();
@@ -115,7 +121,7 @@ void StringGrid::SetDefaultColWidth(int value)
 
 void StringGrid::SetDefaultRowHeight(int value)
 {
-    FDefaultRowHeight = value;
+    FDefaultRowHeight = extent(value);
     FRowHeights.clear();
     ClampTopLeft();
     UpdateScrollBars();
@@ -134,6 +140,7 @@ void StringGrid::SetColWidths(int acol, int width)
 {
     if (acol < 0 || acol >= FColCount)
         return;
+    width = extent(width);
     if (acol >= static_cast<int>(FColWidths.size()))
         FColWidths.resize(FColCount, FDefaultColWidth);
     if (FColWidths[acol] == width)
@@ -159,7 +166,7 @@ void StringGrid::SetRowHeights(int arow, int height)
         return;
     if (arow >= static_cast<int>(FRowHeights.size()))
         FRowHeights.resize(FRowCount, FDefaultRowHeight);
-    FRowHeights[arow] = height;
+    FRowHeights[arow] = extent(height);
     ClampTopLeft();
     UpdateScrollBars();
     UpdateEditorGeometry();
@@ -168,7 +175,7 @@ void StringGrid::SetRowHeights(int arow, int height)
 
 void StringGrid::SetGridLineWidth(int value)
 {
-    FGridLineWidth = std::max(value, 0);
+    FGridLineWidth = extent(value);
     UpdateScrollBars();
     InvalidateGrid();
 }
@@ -224,8 +231,9 @@ void StringGrid::SetLeftCol(int value)
 
 int StringGrid::VisibleRowCount() const
 {
-    const int height = viewport()->height();
-    int y = 0;
+    // Sums in 64 bits: the fixed rows alone may add up beyond the 32-bit range.
+    const int64_t height = viewport()->height();
+    int64_t y = 0;
     for (int r = 0; r < FFixedRows; ++r)
         y += RowHeights(r) + LineWidthY();
     int count = 0;
@@ -241,8 +249,9 @@ int StringGrid::VisibleRowCount() const
 
 int StringGrid::VisibleColCount() const
 {
-    const int width = viewport()->width();
-    int x = 0;
+    // Sums in 64 bits: the fixed columns alone may add up beyond the 32-bit range.
+    const int64_t width = viewport()->width();
+    int64_t x = 0;
     for (int c = 0; c < FFixedCols; ++c)
         x += ColWidths(c) + LineWidthX();
     int count = 0;
@@ -258,13 +267,13 @@ int StringGrid::VisibleColCount() const
 
 int StringGrid::MaxTopRow() const
 {
-    int available = viewport()->height();
+    int64_t available = viewport()->height();
     for (int r = 0; r < FFixedRows; ++r)
         available -= RowHeights(r) + LineWidthY();
     int top = FRowCount;
-    int used = 0;
+    int64_t used = 0;
     while (top > FFixedRows) {
-        const int h = RowHeights(top - 1) + LineWidthY();
+        const int64_t h = RowHeights(top - 1) + LineWidthY();
         if (used + RowHeights(top - 1) > available && top < FRowCount)
             break;
         used += h;
@@ -275,13 +284,13 @@ int StringGrid::MaxTopRow() const
 
 int StringGrid::MaxLeftCol() const
 {
-    int available = viewport()->width();
+    int64_t available = viewport()->width();
     for (int c = 0; c < FFixedCols; ++c)
         available -= ColWidths(c) + LineWidthX();
     int left = FColCount;
-    int used = 0;
+    int64_t used = 0;
     while (left > FFixedCols) {
-        const int w = ColWidths(left - 1) + LineWidthX();
+        const int64_t w = ColWidths(left - 1) + LineWidthX();
         if (used + ColWidths(left - 1) > available && left < FColCount)
             break;
         used += w;
@@ -324,10 +333,10 @@ void StringGrid::ScrollIntoView(int acol, int arow)
             top = arow;
         else {
             // Scroll down until the row is fully visible.
-            int available = viewport()->height();
+            int64_t available = viewport()->height();
             for (int r = 0; r < FFixedRows; ++r)
                 available -= RowHeights(r) + LineWidthY();
-            int used = 0;
+            int64_t used = 0;
             int first = arow + 1;
             while (first > FFixedRows && used + RowHeights(first - 1) <= available) {
                 used += RowHeights(first - 1) + LineWidthY();
@@ -342,10 +351,10 @@ void StringGrid::ScrollIntoView(int acol, int arow)
         if (acol < left)
             left = acol;
         else {
-            int available = viewport()->width();
+            int64_t available = viewport()->width();
             for (int c = 0; c < FFixedCols; ++c)
                 available -= ColWidths(c) + LineWidthX();
-            int used = 0;
+            int64_t used = 0;
             int first = acol + 1;
             while (first > FFixedCols && used + ColWidths(first - 1) <= available) {
                 used += ColWidths(first - 1) + LineWidthX();
@@ -466,27 +475,40 @@ int StringGrid::ColumnLeft(int acol) const
 {
     if (acol < 0 || acol >= FColCount || (acol >= FFixedCols && acol < FLeftCol))
         return -1;
-    int x = 0;
-    for (int c = 0; c < std::min(acol, FFixedCols); ++c)
+    // Widths are never negative: once past the viewport's edge, the column
+    // cannot come back into view.
+    const int width = viewport()->width();
+    int64_t x = 0;
+    for (int c = 0; c < std::min(acol, FFixedCols); ++c) {
         x += ColWidths(c) + LineWidthX();
-    for (int c = FLeftCol; c < acol; ++c)
+        if (x >= width)
+            return -1;
+    }
+    for (int c = FLeftCol; c < acol; ++c) {
         x += ColWidths(c) + LineWidthX();
-    return x < viewport()->width() ? x : -1;
+        if (x >= width)
+            return -1;
+    }
+    return x < width ? static_cast<int>(x) : -1;
 }
 
 int StringGrid::RowTop(int arow) const
 {
     if (arow < 0 || arow >= FRowCount || (arow >= FFixedRows && arow < FTopRow))
         return -1;
-    int y = 0;
-    for (int r = 0; r < std::min(arow, FFixedRows); ++r)
+    const int height = viewport()->height();
+    int64_t y = 0;
+    for (int r = 0; r < std::min(arow, FFixedRows); ++r) {
         y += RowHeights(r) + LineWidthY();
-    for (int r = FTopRow; r < arow; ++r) {
-        y += RowHeights(r) + LineWidthY();
-        if (y >= viewport()->height())
+        if (y >= height)
             return -1;
     }
-    return y < viewport()->height() ? y : -1;
+    for (int r = FTopRow; r < arow; ++r) {
+        y += RowHeights(r) + LineWidthY();
+        if (y >= height)
+            return -1;
+    }
+    return y < height ? static_cast<int>(y) : -1;
 }
 
 TRect StringGrid::CellRect(int acol, int arow) const
@@ -987,7 +1009,7 @@ void StringGrid::mouseMoveEvent(QMouseEvent* event)
     const QPoint p = event->position().toPoint();
     if (FDrag == Drag::ColSize) {
         // The column follows the pointer; the change is reported at release.
-        const int width = std::max(1, p.x() - FSizingOrigin);
+        const int width = extent(std::max(1, p.x() - FSizingOrigin));
         if (FSizingCol >= static_cast<int>(FColWidths.size()))
             FColWidths.resize(FColCount, FDefaultColWidth);
         FColWidths[FSizingCol] = width;

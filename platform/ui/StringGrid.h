@@ -42,6 +42,12 @@ public:
     HandlerSlot<void(QObject* sender, int acol, int arow, const QString& value)> OnSetEditText;
     HandlerSlot<void(QObject* sender)> OnTopLeftChanged;
 
+    // The widest column, tallest row and thickest grid line the grid takes:
+    // the largest window the window system makes (X11 sizes are 16-bit), so
+    // no screen could show a cell beyond it. Larger values are taken as this,
+    // negative ones as 0; the grid's sums of them stay within range.
+    static constexpr int MaxExtent = 32767;
+
     // Dimensions.
     int ColCount() const { return FColCount; }
     void SetColCount(int value);

@@ -4,6 +4,11 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <limits>
+
+#include "platform/ui/StyledForm.h"
+#include "platform/ui/TitleBar.h"
+
 namespace {
 
 using Settings = DataTest;
@@ -114,6 +119,111 @@ TEST_F(Settings, APlaceOnAScreenThatIsGoneIsCentredInstead)
     LoadFormPosition(w.get(), false);
     EXPECT_EQ(w->size(), QSize(300, 200));
     EXPECT_EQ(w->x(), area.x() + (area.width() - 300) / 2);
+}
+
+// A stored size larger than the work area is reduced to it, each dimension on
+// its own; the place stays.
+TEST_F(Settings, AStoredSizeLargerThanTheWorkAreaIsReducedToIt)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        int32_t width, height;
+        QSize expected;
+    };
+    const Case cases[] = {
+        {100000, 100000, area.size()},
+        {std::numeric_limits<int32_t>::max(), 200, QSize(area.width(), 200)},
+        {300, area.height() + 1, QSize(300, area.height())},
+        {area.width(), area.height(), area.size()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        storePlace(QStringLiteral("MAINFORM"), {{"WINLEFT", area.x()}, {"WINTOP", area.y()}, {"WINWIDTH", c.width}, {"WINHEIGHT", c.height}});
+        auto w = form("MainForm", 320, 240);
+        LoadFormPosition(w.get(), false);
+        EXPECT_EQ(w->geometry(), QRect(area.topLeft(), c.expected));
+    }
+}
+
+// A stored place stays while a piece of the title bar's caption part (the top
+// 35 px less the caption buttons: three of 46 px on a form that is no styled
+// form) at least 48 x 16 px lies in the work area; with less, the window is
+// centred, as with no stored place. A window too narrow or too low for that
+// piece needs its whole caption part there.
+TEST_F(Settings, AStoredPlaceStaysWhileTheTitleBarIsWithinReach)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const int right = area.x() + area.width();  // first column past the area
+    const int bottom = area.y() + area.height(); // first row past the area
+    constexpr int32_t Min = std::numeric_limits<int32_t>::min(), Max = std::numeric_limits<int32_t>::max();
+    struct Case {
+        const char* name;
+        int32_t left, top;
+        QSize size;
+        bool stays;
+    };
+    const Case cases[] = {
+        {"48 px of the caption at the right edge", right - 48, 100, QSize(300, 200), true},
+        {"47 px at the right edge", right - 47, 100, QSize(300, 200), false},
+        {"48 px of the caption at the left edge", area.x() - 114, 100, QSize(300, 200), true}, // caption 162 px
+        {"47 px at the left edge", area.x() - 115, 100, QSize(300, 200), false},
+        {"only the buttons on the screen", area.x() - 162, 100, QSize(300, 200), false},
+        {"16 rows of the bar below the top edge", 100, area.y() - 19, QSize(300, 200), true},
+        {"15 rows", 100, area.y() - 20, QSize(300, 200), false},
+        {"16 rows above the bottom edge", 100, bottom - 16, QSize(300, 200), true},
+        {"15 rows above the bottom edge", 100, bottom - 15, QSize(300, 200), false},
+        {"a narrow window wholly at the right edge", right - 20, 100, QSize(20, 10), true},
+        {"a narrow window with a column off", right - 19, 100, QSize(20, 10), false},
+        {"a low window with a row off", 100, bottom - 9, QSize(20, 10), false},
+        {"most of the window off the screen", area.x() - 100, bottom - 30, QSize(300, 200), true},
+        {"the far right end of the range", Max, 100, QSize(300, 200), false},
+        {"the far left end of the range", Min, 100, QSize(300, 200), false},
+        {"the far top end of the range", 100, Min, QSize(300, 200), false},
+        {"the far bottom end of the range", 100, Max, QSize(300, 200), false},
+        {"both far ends", Max, Max, QSize(Max, Max), false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QStringLiteral("Reach%1").arg(++n);
+        storePlace(name.toUpper(), {{"WINLEFT", c.left}, {"WINTOP", c.top}, {"WINWIDTH", c.size.width()}, {"WINHEIGHT", c.size.height()}});
+        auto w = form(name.toLatin1().constData(), 10, 10);
+        LoadFormPosition(w.get(), false);
+        const QSize size = c.size.boundedTo(area.size());
+        if (c.stays)
+            EXPECT_EQ(w->geometry(), QRect(QPoint(c.left, c.top), size));
+        else
+            EXPECT_EQ(w->geometry(), QRect(area.x() + (area.width() - size.width()) / 2,
+                                           area.y() + (area.height() - size.height()) / 2, size.width(), size.height()));
+    }
+}
+
+// A styled form's own title bar counts: its height and its buttons (here the
+// close button alone, and the system's 31 px bar).
+TEST_F(Settings, AStyledFormIsMeasuredByItsOwnTitleBar)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        int32_t left, top;
+        bool stays;
+    };
+    // Caption part 300 - 46 = 254 px; 16 of the bar's 31 rows.
+    const Case cases[] = {{area.x() - 206, 100, true}, {area.x() - 207, 100, false},
+                          {100, area.y() - 15, true}, {100, area.y() - 16, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.left << "," << c.top);
+        StyledForm w;
+        w.setObjectName(QStringLiteral("StyledProbe"));
+        w.setBorderIcons(false, false);
+        w.resize(300, 200);
+        ASSERT_EQ(w.titleBar()->Height(), 31);
+        storePlace(QStringLiteral("STYLEDPROBE"), {{"WINLEFT", c.left}, {"WINTOP", c.top}});
+        LoadFormPosition(&w, true);
+        if (c.stays)
+            EXPECT_EQ(w.pos(), QPoint(c.left, c.top));
+        else
+            EXPECT_EQ(w.pos(), QPoint(area.x() + (area.width() - 300) / 2, area.y() + (area.height() - 200) / 2));
+    }
 }
 
 TEST_F(Settings, ASectionWrittenInOtherCaseIsTheSameSection)

@@ -10,6 +10,8 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <climits>
+
 namespace {
 
 class CountingGrid : public StringGrid {
@@ -188,4 +190,56 @@ TEST_F(BaseGrid, AnEditingGridEditsTheCurrentCellAndStoresThroughSetEditText)
     EXPECT_FALSE(grid.InplaceEditor()->isVisible());
     EXPECT_EQ(stored.last(), "1,2=k");
     EXPECT_TRUE(grid.hasFocus());
+}
+
+// Widths, heights and the grid line beyond what any window could show are
+// taken as the largest one (MaxExtent), negative ones as 0; sums over many
+// such cells stay within range (the sanitizer build ends the test on an
+// overflow). The grid then still shows its first cells and scrolls to its last.
+TEST(StringGridExtents, ExtremeWidthsHeightsAndLineWidthsStayUsable)
+{
+    constexpr int Max = StringGrid::MaxExtent;
+    struct Case {
+        int given, kept;
+    };
+    for (const Case& c : {Case{INT_MAX, Max}, Case{Max + 1, Max}, Case{Max, Max}, Case{1, 1}, Case{0, 0},
+                          Case{-1, 0}, Case{INT_MIN, 0}}) {
+        SCOPED_TRACE(c.given);
+        StringGrid grid;
+        // Fixed cells are summed without a stop at the viewport's edge: 35000
+        // of the widest ones with their lines pass the 32-bit range. (Cells of
+        // no size are all painted: fewer of them.)
+        const int count = c.kept > 0 ? 40000 : 200;
+        const int last = count - 1;
+        grid.SetColCount(count);
+        grid.SetRowCount(count);
+        grid.SetFixedCols(count * 7 / 8);
+        grid.SetFixedRows(count * 7 / 8);
+        grid.resize(300, 200);
+        grid.SetDefaultColWidth(c.given);
+        grid.SetDefaultRowHeight(c.given);
+        grid.SetGridLineWidth(c.given);
+        grid.SetColWidths(3, c.given);
+        grid.SetRowHeights(3, c.given);
+        EXPECT_EQ(grid.DefaultColWidth(), c.kept);
+        EXPECT_EQ(grid.DefaultRowHeight(), c.kept);
+        EXPECT_EQ(grid.GridLineWidth(), c.kept);
+        EXPECT_EQ(grid.ColWidths(3), c.kept);
+        EXPECT_EQ(grid.RowHeights(3), c.kept);
+        grid.show();
+        QApplication::processEvents();
+        EXPECT_GE(grid.VisibleColCount(), 0);
+        EXPECT_GE(grid.VisibleRowCount(), 0);
+        if (c.kept > 0) {
+            EXPECT_EQ(grid.CellRect(0, 0), (TRect{0, 0, c.kept, c.kept}));
+        }
+        grid.SetCol(last);
+        grid.SetRow(last);
+        EXPECT_EQ(grid.Col(), last);
+        EXPECT_EQ(grid.Row(), last);
+        int col = -2, row = -2;
+        grid.MouseToCell(299, 199, col, row);
+        grid.BoxRect(0, 0, last, last);
+        grid.grab();
+    }
 }
