@@ -5,11 +5,9 @@
 // a report: the windows keep their title bar within reach and no larger than
 // the screen's work area, the list keeps its columns, and every other key
 // reads as the program has decided before.
-#include "MainFormFixture.h"
+#include "MainCommandsSupport.h"
 
 #include "app/ImageFrm.h"
-#include "app/StockedTogetherFrm.h"
-#include "app/WarehousingFrm.h"
 #include "platform/ui/TitleBar.h"
 
 #include <QFile>
@@ -52,27 +50,21 @@ QPoint centredFor(QSize size)
     return {area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2};
 }
 
-class SettingsValues : public MainFormTest {
+// The main window with its dialogs, and the photo viewer beside them.
+class SettingsValues : public MainCommandsTest {
 protected:
     void SetUp() override
     {
-        MainFormTest::SetUp();
-        together = std::make_unique<TStockedTogetherForm>();
-        StockedTogetherForm = together.get();
-        record = std::make_unique<TWarehousingForm>();
-        WarehousingForm = record.get();
+        MainCommandsTest::SetUp();
         viewer = std::make_unique<TImageForm>();
         ImageForm = viewer.get();
     }
 
     void TearDown() override
     {
+        ImageForm = nullptr;
         viewer.reset();
-        record.reset();
-        WarehousingForm = nullptr;
-        together.reset();
-        StockedTogetherForm = nullptr;
-        MainFormTest::TearDown();
+        MainCommandsTest::TearDown();
     }
 
     // The settings file as a user left it: nothing but the given values, each
@@ -146,8 +138,6 @@ protected:
         return openModal(*viewer, [this] { viewer->showModal(); });
     }
 
-    std::unique_ptr<TStockedTogetherForm> together;
-    std::unique_ptr<TWarehousingForm> record;
     std::unique_ptr<TImageForm> viewer;
 };
 
