@@ -5,7 +5,9 @@
 #include "report/InstalledFonts.h"
 #include "report/PdfIncrementalUpdate.h"
 #include "report/PdfObjectReader.h"
+#include "report/ToUnicodeCMap.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -53,15 +55,22 @@ struct LibraryFont {
     PdfDictionary descriptor;
 };
 
+// A composite font of the document: the library writes one for each of its
+// Japanese fonts.
+std::optional<PdfDictionary> compositeFont(const PdfObjectReader& file, int number)
+{
+    std::optional<PdfDictionary> font = file.dictionary(number);
+    if (!font || font->name("Type") != "Font" || font->name("Subtype") != "Type0")
+        return std::nullopt;
+    return font;
+}
+
 // A composite font the library wrote with a CID font it does not embed.
-std::optional<LibraryFont> libraryFont(const PdfObjectReader& file, int number)
+std::optional<LibraryFont> libraryFont(const PdfObjectReader& file, int number, PdfDictionary type0)
 {
     LibraryFont font;
     font.type0Number = number;
-    std::optional<PdfDictionary> type0 = file.dictionary(number);
-    if (!type0 || type0->name("Type") != "Font" || type0->name("Subtype") != "Type0")
-        return std::nullopt;
-    font.type0 = std::move(*type0);
+    font.type0 = std::move(type0);
     font.cidFontNumber = font.type0.reference("DescendantFonts");
     std::optional<PdfDictionary> cidFont = file.dictionary(font.cidFontNumber);
     if (!cidFont || cidFont->name("Subtype") != "CIDFontType0")
@@ -74,6 +83,17 @@ std::optional<LibraryFont> libraryFont(const PdfObjectReader& file, int number)
         return std::nullopt;
     font.descriptor = std::move(*descriptor);
     return font;
+}
+
+// The ToUnicode stream, compressed as the library compresses its pages.
+std::string toUnicodeStreamBody(const CodeSet& codes)
+{
+    const std::string cmap = toUnicodeCMap(codes);
+    QByteArray compressed = qCompress(reinterpret_cast<const uchar*>(cmap.data()), qsizetype(cmap.size()), 9);
+    compressed.remove(0, 4); // Qt's own length prefix; the rest is the zlib stream
+    PdfDictionary dictionary;
+    dictionary.set("Filter", "/FlateDecode");
+    return PdfIncrementalUpdate::streamBody(dictionary, std::string_view(compressed.constData(), std::size_t(compressed.size())));
 }
 
 // Adds the embedded font to the update: the subset font file, the glyph of
@@ -127,16 +147,26 @@ void PdfGlyphEmbedder::addText(const std::string& fontName, std::string_view tex
     }
 }
 
+// Every composite font gets the one ToUnicode map of all the codes drawn,
+// embedded or not, so that the text reads back as the list holds it.
 std::string PdfGlyphEmbedder::embedInto(std::string pdf) const
 {
-    if (m_codes.empty())
+    if (m_codes.empty()) // nothing drawn, nothing to embed or read back
         return pdf;
     PdfObjectReader file;
     if (!file.read(pdf))
         return pdf;
     PdfIncrementalUpdate update(file);
+    int toUnicodeNumber = 0;
     for (int number : file.objectNumbers()) {
-        std::optional<LibraryFont> font = libraryFont(file, number);
+        std::optional<PdfDictionary> type0 = compositeFont(file, number);
+        if (!type0)
+            continue;
+        if (toUnicodeNumber == 0)
+            toUnicodeNumber = update.addObject(toUnicodeStreamBody(allCodes()));
+        type0->set("ToUnicode", PdfIncrementalUpdate::reference(toUnicodeNumber));
+        update.replaceObject(number, type0->text());
+        std::optional<LibraryFont> font = libraryFont(file, number, std::move(*type0));
         if (!font)
             continue;
         const auto codes = m_codes.find(font->cidFont.name("BaseFont"));
@@ -144,4 +174,12 @@ std::string PdfGlyphEmbedder::embedInto(std::string pdf) const
             embedFont(std::move(*font), codes->second, update);
     }
     return update.appendTo(std::move(pdf));
+}
+
+CodeSet PdfGlyphEmbedder::allCodes() const
+{
+    CodeSet all;
+    for (const auto& [font, codes] : m_codes)
+        all |= codes;
+    return all;
 }

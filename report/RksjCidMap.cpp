@@ -5,8 +5,6 @@
 
 namespace {
 
-// The CMap's code space: single bytes 00-80 and A0-DF, two bytes with a lead
-// of 81-9F or E0-FC and a trail of 40-FC.
 bool isSingleByteCode(unsigned code) { return code <= 0x80 || (code >= 0xA0 && code <= 0xDF); }
 
 bool isDoubleByteCode(unsigned code)
@@ -23,6 +21,8 @@ constexpr uint16_t kBlankCid = 231;
 void ignoreLibraryError(HPDF_STATUS, HPDF_STATUS, void*) {}
 
 } // namespace
+
+bool RksjCidMap::inCodeSpace(uint16_t code) { return isSingleByteCode(code) || isDoubleByteCode(code); }
 
 const RksjCidMap& RksjCidMap::instance()
 {
@@ -42,7 +42,7 @@ RksjCidMap::RksjCidMap() : m_cids(0x10000, 0)
         for (unsigned code = 0; code < 0x10000; ++code)
             if (code <= kLastControlCode)
                 m_cids[code] = kBlankCid;
-            else if (isSingleByteCode(code) || isDoubleByteCode(code))
+            else if (inCodeSpace(uint16_t(code)))
                 m_cids[code] = HPDF_CMapEncoder_ToCID(encoder, HPDF_UINT16(code));
     }
     HPDF_Free(doc);

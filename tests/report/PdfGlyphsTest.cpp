@@ -317,7 +317,7 @@ TEST(PdfGlyphs, FontThatCannotBeHadLeavesTheDocumentAsTheLibraryWroteIt)
     const QString embedded = page.write(QStringLiteral("embedded.pdf"));
     const QByteArray embeddedBytes = readFileBytes(embedded);
     const QString fonts = runPdfTool(QStringLiteral("pdffonts"), {embedded});
-    EXPECT_EQ(fonts.count(QRegularExpression(QStringLiteral("CID TrueType\\s+90ms-RKSJ-H\\s+yes\\s+yes"))), 3)
+    EXPECT_EQ(fonts.count(QRegularExpression(QStringLiteral("CID TrueType\\s+90ms-RKSJ-H\\s+yes\\s+yes\\s+yes"))), 3)
         << fonts.toStdString();
 
     const QString notAFont = page.temp.file(QStringLiteral("not-a-font.ttf"));
@@ -333,8 +333,13 @@ TEST(PdfGlyphs, FontThatCannotBeHadLeavesTheDocumentAsTheLibraryWroteIt)
         const QString plain = page.write(QStringLiteral("plain.pdf"), lookup);
         const QByteArray plainBytes = readFileBytes(plain);
         EXPECT_FALSE(plainBytes.contains("/FontFile")) << what;
-        EXPECT_TRUE(runPdfTool(QStringLiteral("pdffonts"), {plain}).contains(QStringLiteral("CID Type 0"))) << what;
-        EXPECT_TRUE(embeddedBytes.startsWith(plainBytes)) << what;
+        // Without its glyphs, each font still reads back through its ToUnicode map.
+        EXPECT_EQ(runPdfTool(QStringLiteral("pdffonts"), {plain})
+                      .count(QRegularExpression(QStringLiteral("CID Type 0\\s+90ms-RKSJ-H\\s+no\\s+no\\s+yes"))),
+                  3)
+            << what;
+        const QByteArray libraryPart = plainBytes.left(plainBytes.indexOf("%%EOF") + 5);
+        EXPECT_TRUE(embeddedBytes.startsWith(libraryPart)) << what;
         EXPECT_GT(embeddedBytes.size(), plainBytes.size()) << what;
         EXPECT_EQ(pdfText(embedded), pdfText(plain)) << what;
         EXPECT_EQ(runPdfTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), embedded, QStringLiteral("-")}),

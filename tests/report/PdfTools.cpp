@@ -4,8 +4,11 @@
 #include "platform/text/Cp932.h"
 
 #include <QFile>
+#include <QtEndian>
 #include <QProcess>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 QString runPdfTool(const QString& tool, const QStringList& arguments)
 {
@@ -22,12 +25,7 @@ QString pdfText(const QString& file, int page)
     if (page > 0)
         args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
     args << file << QStringLiteral("-");
-    QString text = runPdfTool(QStringLiteral("pdftotext"), args);
-    text.replace(QChar(0x2011), QLatin1Char('-'));
-    text.replace(QChar(0x00A5), QLatin1Char('\\'));
-    text.replace(QChar(0x0332), QLatin1Char('_'));
-    text.replace(QChar(0x301C), QChar(0xFF5E));
-    return text;
+    return runPdfTool(QStringLiteral("pdftotext"), args);
 }
 
 double pdfWordTop(const QString& file, int page, const QString& word)
@@ -35,21 +33,94 @@ double pdfWordTop(const QString& file, int page, const QString& word)
     QString boxes = runPdfTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"),
                                                              QString::number(page), QStringLiteral("-l"),
                                                              QString::number(page), file, QStringLiteral("-")});
-    boxes.replace(QChar(0x2011), QLatin1Char('-'));
     const auto m = QRegularExpression(QStringLiteral("yMin=\"([0-9.]+)\"[^>]*>%1<").arg(QRegularExpression::escape(word)))
                        .match(boxes);
     return m.hasMatch() ? m.captured(1).toDouble() : -1.0;
 }
 
-QStringList pdfDrawnTexts(const QByteArray& pdf)
+QList<QByteArray> pdfDrawnCodes(const QByteArray& pdf)
 {
     static const QRegularExpression shown(QStringLiteral("\n<([0-9A-Fa-f]*)> (?:'|Tj)(?=\n)"));
+    QList<QByteArray> codes;
+    for (auto it = shown.globalMatch(QString::fromLatin1(pdf)); it.hasNext();)
+        codes << QByteArray::fromHex(it.next().captured(1).toLatin1());
+    return codes;
+}
+
+QStringList pdfDrawnTexts(const QByteArray& pdf)
+{
     QStringList texts;
-    for (auto it = shown.globalMatch(QString::fromLatin1(pdf)); it.hasNext();) {
-        const QByteArray bytes = QByteArray::fromHex(it.next().captured(1).toLatin1());
+    for (const QByteArray& bytes : pdfDrawnCodes(pdf))
         texts << QString::fromStdU16String(cp932ToUtf16(std::string_view(bytes.constData(), std::size_t(bytes.size()))));
-    }
     return texts;
+}
+
+namespace {
+
+// The data of the last version of a stream object, inflated when it is
+// compressed; empty when it cannot be read.
+QByteArray streamData(const QByteArray& pdf, int number)
+{
+    const qsizetype object = pdf.lastIndexOf("\n" + QByteArray::number(number) + " 0 obj\n");
+    const qsizetype dictionaryEnd = pdf.indexOf("\nstream\r\n", object);
+    if (object < 0 || dictionaryEnd < 0)
+        return {};
+    const QByteArray dictionary = pdf.mid(object, dictionaryEnd - object);
+    const QRegularExpressionMatch length =
+        QRegularExpression(QStringLiteral("/Length (\\d+)")).match(QString::fromLatin1(dictionary));
+    if (!length.hasMatch())
+        return {};
+    const QByteArray data = pdf.mid(dictionaryEnd + 9, length.captured(1).toLongLong());
+    if (!dictionary.contains("/FlateDecode"))
+        return data;
+    // qUncompress wants the inflated size first; a guess will do, it grows.
+    QByteArray sized(4, '\0');
+    qToBigEndian(quint32(data.size() * 8), sized.data());
+    return qUncompress(sized + data);
+}
+
+} // namespace
+
+ToUnicodeMap parseToUnicodeCMap(const QString& cmap)
+{
+    static const QRegularExpression block(QStringLiteral("beginbfchar\\n(.*?)endbfchar"),
+                                          QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression mapping(QStringLiteral("^<([0-9A-F]+)> <([0-9A-F]+)>$"),
+                                            QRegularExpression::MultilineOption);
+    ToUnicodeMap map;
+    for (auto blocks = block.globalMatch(cmap); blocks.hasNext();)
+        for (auto it = mapping.globalMatch(blocks.next().captured(1)); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            map[QByteArray::fromHex(m.captured(1).toLatin1())] += QChar(char16_t(m.captured(2).toUInt(nullptr, 16)));
+        }
+    return map;
+}
+
+std::vector<ToUnicodeMap> pdfToUnicodeMaps(const QByteArray& pdf)
+{
+    static const QRegularExpression reference(QStringLiteral("/ToUnicode (\\d+) 0 R"));
+    std::vector<int> numbers;
+    for (auto it = reference.globalMatch(QString::fromLatin1(pdf)); it.hasNext();) {
+        const int number = it.next().captured(1).toInt();
+        if (std::find(numbers.begin(), numbers.end(), number) == numbers.end())
+            numbers.push_back(number);
+    }
+    std::vector<ToUnicodeMap> maps;
+    for (int number : numbers)
+        maps.push_back(parseToUnicodeCMap(QString::fromLatin1(streamData(pdf, number))));
+    return maps;
+}
+
+QString readThroughMap(const QByteArray& codes, const ToUnicodeMap& map)
+{
+    QString text;
+    for (qsizetype i = 0; i < codes.size();) {
+        const qsizetype length = isCp932LeadByte(uchar(codes[i])) && i + 1 < codes.size() ? 2 : 1;
+        const auto found = map.find(codes.mid(i, length));
+        text += found != map.end() ? found->second : QString(QChar(0xFFFD));
+        i += length;
+    }
+    return text;
 }
 
 int pdfPageCount(const QString& file)

@@ -7,12 +7,13 @@
 #include <QTemporaryDir>
 
 #include <filesystem>
+#include <map>
+#include <vector>
 
 // Runs one of the poppler tools and returns what it printed (empty when it
 // could not run).
 QString runPdfTool(const QString& tool, const QStringList& arguments);
-// pdftotext of one page (or all pages for page 0), with the characters that
-// the Shift-JIS round trip turns into look-alikes mapped back.
+// pdftotext of one page (or all pages for page 0).
 QString pdfText(const QString& file, int page = 0);
 // Top of the first word of a page that reads exactly word, in points from the
 // top of the page (pdftotext -bbox); -1 when there is none.
@@ -20,6 +21,18 @@ double pdfWordTop(const QString& file, int page, const QString& word);
 // The texts that the document's content streams show, in the order they are
 // drawn: each shown string (a line of a text box) decoded from CP932.
 QStringList pdfDrawnTexts(const QByteArray& pdf);
+// The code strings that the content streams show, in the order they are drawn.
+QList<QByteArray> pdfDrawnCodes(const QByteArray& pdf);
+// A font's ToUnicode map: the character of each code (one or two bytes).
+using ToUnicodeMap = std::map<QByteArray, QString>;
+// The single mappings (bfchar lines) of a ToUnicode CMap.
+ToUnicodeMap parseToUnicodeCMap(const QString& cmap);
+// Each ToUnicode map that the document's fonts refer to, decoded.
+std::vector<ToUnicodeMap> pdfToUnicodeMaps(const QByteArray& pdf);
+// A shown code string read through a map, as a reader extracts its text: two
+// bytes for a CP932 lead byte, one otherwise; a code the map lacks reads as
+// U+FFFD.
+QString readThroughMap(const QByteArray& codes, const ToUnicodeMap& map);
 int pdfPageCount(const QString& file);
 // "w x h" of a page in points, as pdfinfo prints it.
 QString pdfPageSize(const QString& file, int page);

@@ -143,4 +143,47 @@ TEST_F(StockListPdf, EveryCp932CharacterReachesThePdfInOrder)
             }
         }
     EXPECT_FALSE(run.bytes.contains(kLineCutOff)) << "a line was cut off at its box";
+
+    // Through the fonts' ToUnicode map, each character comes back as itself,
+    // and each line drawn reads back as the text it shows.
+    const std::vector<ToUnicodeMap> maps = pdfToUnicodeMaps(run.bytes);
+    ASSERT_EQ(maps.size(), 1u);
+    const ToUnicodeMap& map = maps.front();
+    for (const QChar c : characters) {
+        const std::string code = utf16ToCp932(std::u16string(1, c.unicode()));
+        const auto found = map.find(QByteArray::fromStdString(code));
+        ASSERT_NE(found, map.end()) << QString(c).toStdString();
+        EXPECT_EQ(found->second, QString(c));
+    }
+    const QList<QByteArray> codes = pdfDrawnCodes(run.bytes);
+    ASSERT_EQ(codes.size(), drawn.size());
+    for (qsizetype i = 0; i < codes.size(); ++i)
+        EXPECT_EQ(readThroughMap(codes[i], map), drawn[i]) << i;
+}
+
+// What a reader extracts, searches and copies is the list's own text: names
+// with characters that have look-alikes among CP932's codes, an item number,
+// a negative amount and the title.
+TEST_F(StockListPdf, ListedTextsReadBackAsTheListHoldsThem)
+{
+    const QString names[] = {
+        QStringLiteral("a-b_c|d`e~f"), QStringLiteral("‘A’“B”"), QStringLiteral("全角　空白"),
+        QStringLiteral("C:\\tmp"),    QStringLiteral("～∥－"),     QStringLiteral("x y"),
+    };
+    fillList(int(std::size(names)), false);
+    for (int i = 0; i < int(std::size(names)); ++i)
+        grid.SetCellStr(2 + i, 3, names[i]);
+    grid.SetCellStr(2, 5, FormatAmount(-12345));
+
+    const PdfRun run = exportShownList();
+    const QString text = runPdfTool(QStringLiteral("pdftotext"),
+                                    {QStringLiteral("-raw"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), run.file,
+                                     QStringLiteral("-")});
+    QStringList expected(std::begin(names), std::end(names));
+    // Poppler takes every blank, the full-width one too, for the gap between
+    // two words and writes an ASCII blank there; the map gives U+3000.
+    expected[2] = QStringLiteral("全角 空白");
+    expected << itemNumber(0) << QStringLiteral("-12,345") << QStringLiteral("在庫一覧表");
+    for (const QString& held : expected)
+        EXPECT_TRUE(text.contains(held)) << held.toStdString() << " in\n" << text.toStdString();
 }
