@@ -11,7 +11,7 @@ namespace {
 constexpr char32_t kNoCharacter = 0;
 
 // The character a code shows, as the program decodes CP932. The control
-// codes lie in the CMap's notdef range and are drawn as its blank.
+// codes are drawn as blanks, as the standard CMap's notdef range draws them.
 char32_t characterOf(uint16_t code)
 {
     if (code < 0x20)
@@ -53,21 +53,15 @@ uint32_t glyphForCode(uint16_t code, const TrueTypeFont& font)
 
 } // namespace
 
-// A few codes share a CID (the CMap gives 昻 the CID of 昂): the lowest code
-// used decides its glyph.
 CidGlyphMap CidGlyphMap::forCodes(const CodeSet& codes, const TrueTypeFont& font)
 {
     CidGlyphMap map;
-    const RksjCidMap& cids = RksjCidMap::instance();
-    for (std::size_t code = 0; code < codes.size(); ++code) {
-        if (!codes[code])
-            continue;
-        const uint16_t cid = cids.cidFor(uint16_t(code));
-        if (cid == 0 || map.m_glyphs.count(cid))
+    for (std::size_t code = 1; code < codes.size(); ++code) {
+        if (!codes[code] || !RksjCidMap::inCodeSpace(uint16_t(code)))
             continue;
         const uint32_t glyph = glyphForCode(uint16_t(code), font);
         if (glyph != 0 && glyph <= 0xFFFF)
-            map.m_glyphs[cid] = glyph;
+            map.m_glyphs[uint16_t(code)] = glyph;
     }
     return map;
 }

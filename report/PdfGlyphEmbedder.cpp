@@ -2,15 +2,18 @@
 
 #include "platform/text/Cp932.h"
 #include "platform/ui/Fonts.h"
+#include "report/CidWidths.h"
+#include "report/FontCMaps.h"
 #include "report/InstalledFonts.h"
 #include "report/PdfIncrementalUpdate.h"
 #include "report/PdfObjectReader.h"
-#include "report/ToUnicodeCMap.h"
+#include "report/RksjCidMap.h"
 
-#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
+#include <cstdlib>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -85,21 +88,64 @@ std::optional<LibraryFont> libraryFont(const PdfObjectReader& file, int number, 
     return font;
 }
 
-// The ToUnicode stream, compressed as the library compresses its pages.
-std::string toUnicodeStreamBody(const CodeSet& codes)
+// The streams that every font of the document shares, each added to the
+// update once, when a font first asks for it.
+class SharedStreams {
+public:
+    SharedStreams(PdfIncrementalUpdate& update, const CodeSet& codes) : m_update(update), m_codes(codes) {}
+
+    int toUnicode()
+    {
+        if (m_toUnicode == 0)
+            m_toUnicode = m_update.addObject(PdfIncrementalUpdate::compressedStreamBody({}, toUnicodeCMap(m_codes)));
+        return m_toUnicode;
+    }
+
+    int codeAsCidEncoding()
+    {
+        if (m_encoding == 0) {
+            PdfDictionary dictionary;
+            dictionary.set("Type", "/CMap");
+            dictionary.set("CMapName", std::string("/") + kCodeAsCidCMapName);
+            dictionary.set("CIDSystemInfo", kCodeAsCidSystemInfo);
+            m_encoding = m_update.addObject(PdfIncrementalUpdate::compressedStreamBody(dictionary, codeAsCidCMap()));
+        }
+        return m_encoding;
+    }
+
+private:
+    PdfIncrementalUpdate& m_update;
+    const CodeSet& m_codes;
+    int m_toUnicode = 0;
+    int m_encoding = 0;
+};
+
+// The /W array of an embedded font, whose CIDs are the codes: each code as
+// wide as the library made the CID that 90ms-RKSJ-H gives it, so that the
+// text keeps the places the library laid it out at.
+std::string codeWidths(const PdfDictionary& libraryCidFont, const CodeSet& codes)
 {
-    const std::string cmap = toUnicodeCMap(codes);
-    QByteArray compressed = qCompress(reinterpret_cast<const uchar*>(cmap.data()), qsizetype(cmap.size()), 9);
-    compressed.remove(0, 4); // Qt's own length prefix; the rest is the zlib stream
-    PdfDictionary dictionary;
-    dictionary.set("Filter", "/FlateDecode");
-    return PdfIncrementalUpdate::streamBody(dictionary, std::string_view(compressed.constData(), std::size_t(compressed.size())));
+    int defaultWidth = 1000;
+    if (const std::string* dw = libraryCidFont.value("DW"))
+        defaultWidth = std::atoi(dw->c_str());
+    const std::string* libraryArray = libraryCidFont.value("W");
+    const CidWidths library = CidWidths::parse(libraryArray ? *libraryArray : std::string(), defaultWidth);
+    const RksjCidMap& cids = RksjCidMap::instance();
+    std::map<uint32_t, int> widths;
+    for (std::size_t code = 1; code < codes.size(); ++code)
+        if (codes[code] && RksjCidMap::inCodeSpace(uint16_t(code))) {
+            const int width = library.widthOf(cids.cidFor(uint16_t(code)));
+            if (width != defaultWidth)
+                widths[uint32_t(code)] = width;
+        }
+    return CidWidths::array(widths);
 }
 
 // Adds the embedded font to the update: the subset font file, the glyph of
-// each CID, and new versions of the library's three font objects that name
-// them. False (and nothing added) when the font cannot be embedded.
-bool embedFont(LibraryFont font, const CodeSet& codes, PdfIncrementalUpdate& update)
+// each code, and new versions of the library's three font objects that name
+// them, with the encoding that makes each code its own CID. False (and
+// nothing added) when the font cannot be embedded.
+bool embedFont(LibraryFont font, const CodeSet& codes, SharedStreams& shared, PdfIncrementalUpdate& update)
 {
     const std::string libraryName = font.cidFont.name("BaseFont");
     const std::shared_ptr<const TrueTypeFont> trueType = installedTrueTypeFont(substituteFamilyOf(libraryName));
@@ -116,7 +162,7 @@ bool embedFont(LibraryFont font, const CodeSet& codes, PdfIncrementalUpdate& upd
     PdfDictionary fontFileDictionary;
     fontFileDictionary.set("Length1", std::to_string(fontFile.size()));
     const int fontFileNumber = update.addObject(PdfIncrementalUpdate::streamBody(fontFileDictionary, fontFile));
-    const int glyphMapNumber = update.addObject(PdfIncrementalUpdate::streamBody({}, glyphs.streamBytes()));
+    const int glyphMapNumber = update.addObject(PdfIncrementalUpdate::compressedStreamBody({}, glyphs.streamBytes()));
 
     font.descriptor.set("FontName", '/' + name);
     font.descriptor.set("FontFile2", PdfIncrementalUpdate::reference(fontFileNumber));
@@ -124,11 +170,14 @@ bool embedFont(LibraryFont font, const CodeSet& codes, PdfIncrementalUpdate& upd
 
     font.cidFont.set("Subtype", "/CIDFontType2");
     font.cidFont.set("BaseFont", '/' + name);
+    font.cidFont.set("W", codeWidths(font.cidFont, codes));
+    font.cidFont.set("CIDSystemInfo", kCodeAsCidSystemInfo);
     font.cidFont.set("CIDToGIDMap", PdfIncrementalUpdate::reference(glyphMapNumber));
     update.replaceObject(font.cidFontNumber, font.cidFont.text());
 
     const std::string encoding = font.type0.name("Encoding");
     font.type0.set("BaseFont", '/' + name + (encoding.empty() ? std::string() : '-' + encoding));
+    font.type0.set("Encoding", PdfIncrementalUpdate::reference(shared.codeAsCidEncoding()));
     update.replaceObject(font.type0Number, font.type0.text());
     return true;
 }
@@ -157,21 +206,20 @@ std::string PdfGlyphEmbedder::embedInto(std::string pdf) const
     if (!file.read(pdf))
         return pdf;
     PdfIncrementalUpdate update(file);
-    int toUnicodeNumber = 0;
+    const CodeSet all = allCodes();
+    SharedStreams shared(update, all);
     for (int number : file.objectNumbers()) {
         std::optional<PdfDictionary> type0 = compositeFont(file, number);
         if (!type0)
             continue;
-        if (toUnicodeNumber == 0)
-            toUnicodeNumber = update.addObject(toUnicodeStreamBody(allCodes()));
-        type0->set("ToUnicode", PdfIncrementalUpdate::reference(toUnicodeNumber));
+        type0->set("ToUnicode", PdfIncrementalUpdate::reference(shared.toUnicode()));
         update.replaceObject(number, type0->text());
         std::optional<LibraryFont> font = libraryFont(file, number, std::move(*type0));
         if (!font)
             continue;
         const auto codes = m_codes.find(font->cidFont.name("BaseFont"));
         if (codes != m_codes.end())
-            embedFont(std::move(*font), codes->second, update);
+            embedFont(std::move(*font), codes->second, shared, update);
     }
     return update.appendTo(std::move(pdf));
 }

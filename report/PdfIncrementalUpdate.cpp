@@ -1,5 +1,7 @@
 #include "report/PdfIncrementalUpdate.h"
 
+#include <QByteArray>
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -49,6 +51,14 @@ std::string PdfIncrementalUpdate::streamBody(PdfDictionary dictionary, std::stri
     body += data;
     body += "\r\nendstream";
     return body;
+}
+
+std::string PdfIncrementalUpdate::compressedStreamBody(PdfDictionary dictionary, std::string_view data)
+{
+    QByteArray compressed = qCompress(reinterpret_cast<const uchar*>(data.data()), qsizetype(data.size()), 9);
+    compressed.remove(0, 4); // Qt's own length prefix; the rest is the zlib stream
+    dictionary.set("Filter", "/FlateDecode");
+    return streamBody(std::move(dictionary), std::string_view(compressed.constData(), std::size_t(compressed.size())));
 }
 
 std::string PdfIncrementalUpdate::appendTo(std::string pdf) const

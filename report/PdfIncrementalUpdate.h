@@ -22,6 +22,8 @@ public:
     static std::string reference(int number);
     // The body of a stream object: the dictionary (its /Length set) and the data.
     static std::string streamBody(PdfDictionary dictionary, std::string_view data);
+    // The same with the data Flate-compressed.
+    static std::string compressedStreamBody(PdfDictionary dictionary, std::string_view data);
 
     // The file's bytes followed by the update.
     std::string appendTo(std::string pdf) const;

@@ -10,7 +10,7 @@ PACKAGES=(
   libhpdf-dev libsqlite3-dev libharfbuzz-dev libfontconfig-dev
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-liberation fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev libjpeg62-turbo-dev libpng-dev
-  poppler-utils poppler-data
+  poppler-utils poppler-data mupdf-tools ghostscript
   xvfb openbox x11-utils libxcb-xtest0-dev
   python3
   xchm xdg-utils

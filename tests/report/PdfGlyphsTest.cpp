@@ -53,22 +53,6 @@ std::map<unsigned, unsigned> standardCMap()
     return cids;
 }
 
-// The data of the stream object that a key of the file's last font refers to.
-QByteArray referencedStream(const QByteArray& pdf, const QString& key)
-{
-    const auto refs = QRegularExpression(QStringLiteral("/%1 (\\d+) 0 R").arg(key)).globalMatch(QString::fromLatin1(pdf));
-    QString number;
-    for (auto it = refs; it.hasNext();)
-        number = it.next().captured(1);
-    const qsizetype object = pdf.lastIndexOf(QByteArray("\n") + number.toLatin1() + " 0 obj");
-    const qsizetype data = pdf.indexOf("stream\r\n", object);
-    const auto length = QRegularExpression(QStringLiteral("/Length (\\d+)"))
-                            .match(QString::fromLatin1(pdf.mid(object, data - object)));
-    if (number.isEmpty() || object < 0 || data < 0 || !length.hasMatch())
-        return {};
-    return pdf.mid(data + 8, length.captured(1).toLongLong());
-}
-
 // ---------------------------------------------------------------- ink
 
 bool isInk(QRgb pixel) { return qGray(pixel) < 128; }
@@ -263,11 +247,12 @@ TEST(PdfGlyphs, BlanksBetweenCharactersStayBlank)
     }
 }
 
-// The viewer finds each code's CID through the standard CMap, and then the
-// glyph through the document's CIDToGIDMap: the two must agree with the
-// table the document was made with, and give the glyph the screen's font
-// has for the character.
-TEST(PdfGlyphs, GlyphOfEachCidIsTheFontsGlyphForTheCodesCharacter)
+// The viewer finds each code's CID through the embedded font's encoding,
+// which gives it the CID of its own value, and then the glyph through the
+// document's CIDToGIDMap: the glyph the screen's font has for the character.
+// The widths stay those of the CIDs of the standard CMap, which the library
+// lays the text out with.
+TEST(PdfGlyphs, GlyphOfEachCodeIsTheFontsGlyphForItsCharacter)
 {
     const std::map<unsigned, unsigned> standard = standardCMap();
     ASSERT_GT(standard.size(), 7000u);
@@ -284,11 +269,12 @@ TEST(PdfGlyphs, GlyphOfEachCidIsTheFontsGlyphForTheCodesCharacter)
             text += c;
     for (char16_t c = 0xFF61; c <= 0xFF9F; ++c)
         text += c;
-    text += u"①②⑳ⅠⅩ㈱㍉纊﨑髙在庫一覧表　";
+    // 昂 and 昻 share a CID in the standard CMap, but not their glyphs.
+    text += u"①②⑳ⅠⅩ㈱㍉纊﨑髙在庫一覧表　昂昻";
     TextPage page;
     page.texts.push_back({{0, 0, 1123, 794}, "MS-Gothic", cp932(text.c_str()), 12});
     const QByteArray pdf = readFileBytes(page.write(QStringLiteral("map.pdf")));
-    const QByteArray map = referencedStream(pdf, QStringLiteral("CIDToGIDMap"));
+    const QByteArray map = pdfReferencedStream(pdf, QStringLiteral("CIDToGIDMap"));
     ASSERT_FALSE(map.isEmpty());
 
     QFont ipaGothic(QStringLiteral("IPAGothic"));
@@ -296,9 +282,8 @@ TEST(PdfGlyphs, GlyphOfEachCidIsTheFontsGlyphForTheCodesCharacter)
     for (char16_t c : text) {
         const std::string code = cp932(std::u16string(1, c).c_str());
         const unsigned value = code.size() == 2 ? (uint8_t(code[0]) << 8 | uint8_t(code[1])) : uint8_t(code[0]);
-        const unsigned cid = standard.at(value);
-        ASSERT_LT(2 * cid + 1, unsigned(map.size())) << value;
-        const unsigned glyph = uint8_t(map[2 * cid]) << 8 | uint8_t(map[2 * cid + 1]);
+        ASSERT_LT(2 * value + 1, unsigned(map.size())) << value;
+        const unsigned glyph = uint8_t(map[2 * value]) << 8 | uint8_t(map[2 * value + 1]);
         const QList<quint32> screen = screenFont.glyphIndexesForString(QString(QChar(c)));
         ASSERT_EQ(screen.size(), 1);
         EXPECT_EQ(glyph, screen[0]) << "code " << std::hex << value;
@@ -317,7 +302,7 @@ TEST(PdfGlyphs, FontThatCannotBeHadLeavesTheDocumentAsTheLibraryWroteIt)
     const QString embedded = page.write(QStringLiteral("embedded.pdf"));
     const QByteArray embeddedBytes = readFileBytes(embedded);
     const QString fonts = runPdfTool(QStringLiteral("pdffonts"), {embedded});
-    EXPECT_EQ(fonts.count(QRegularExpression(QStringLiteral("CID TrueType\\s+90ms-RKSJ-H\\s+yes\\s+yes\\s+yes"))), 3)
+    EXPECT_EQ(fonts.count(QRegularExpression(QStringLiteral("CID TrueType\\s+Custom\\s+yes\\s+yes\\s+yes"))), 3)
         << fonts.toStdString();
 
     const QString notAFont = page.temp.file(QStringLiteral("not-a-font.ttf"));

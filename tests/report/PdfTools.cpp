@@ -55,11 +55,9 @@ QStringList pdfDrawnTexts(const QByteArray& pdf)
     return texts;
 }
 
-namespace {
-
 // The data of the last version of a stream object, inflated when it is
 // compressed; empty when it cannot be read.
-QByteArray streamData(const QByteArray& pdf, int number)
+QByteArray pdfStreamData(const QByteArray& pdf, int number)
 {
     const qsizetype object = pdf.lastIndexOf("\n" + QByteArray::number(number) + " 0 obj\n");
     const qsizetype dictionaryEnd = pdf.indexOf("\nstream\r\n", object);
@@ -79,7 +77,14 @@ QByteArray streamData(const QByteArray& pdf, int number)
     return qUncompress(sized + data);
 }
 
-} // namespace
+QByteArray pdfReferencedStream(const QByteArray& pdf, const QString& key)
+{
+    const auto refs = QRegularExpression(QStringLiteral("/%1 (\\d+) 0 R").arg(key)).globalMatch(QString::fromLatin1(pdf));
+    int number = 0;
+    for (auto it = refs; it.hasNext();)
+        number = it.next().captured(1).toInt();
+    return number > 0 ? pdfStreamData(pdf, number) : QByteArray();
+}
 
 ToUnicodeMap parseToUnicodeCMap(const QString& cmap)
 {
@@ -107,7 +112,7 @@ std::vector<ToUnicodeMap> pdfToUnicodeMaps(const QByteArray& pdf)
     }
     std::vector<ToUnicodeMap> maps;
     for (int number : numbers)
-        maps.push_back(parseToUnicodeCMap(QString::fromLatin1(streamData(pdf, number))));
+        maps.push_back(parseToUnicodeCMap(QString::fromLatin1(pdfStreamData(pdf, number))));
     return maps;
 }
 

@@ -21,6 +21,11 @@ double pdfWordTop(const QString& file, int page, const QString& word);
 // The texts that the document's content streams show, in the order they are
 // drawn: each shown string (a line of a text box) decoded from CP932.
 QStringList pdfDrawnTexts(const QByteArray& pdf);
+// The data of the last version of a stream object, inflated when it is
+// compressed; empty when it cannot be read.
+QByteArray pdfStreamData(const QByteArray& pdf, int number);
+// The stream that the last reference of a key ("/CIDToGIDMap 12 0 R") names.
+QByteArray pdfReferencedStream(const QByteArray& pdf, const QString& key);
 // The code strings that the content streams show, in the order they are drawn.
 QList<QByteArray> pdfDrawnCodes(const QByteArray& pdf);
 // A font's ToUnicode map: the character of each code (one or two bytes).

@@ -163,7 +163,7 @@ TEST_F(StockListPdf, EveryCp932CharacterReachesThePdfInOrder)
 
 // What a reader extracts, searches and copies is the list's own text: names
 // with characters that have look-alikes among CP932's codes, an item number,
-// a negative amount and the title.
+// a negative amount and the title, in poppler, MuPDF and Ghostscript.
 TEST_F(StockListPdf, ListedTextsReadBackAsTheListHoldsThem)
 {
     const QString names[] = {
@@ -174,16 +174,27 @@ TEST_F(StockListPdf, ListedTextsReadBackAsTheListHoldsThem)
     for (int i = 0; i < int(std::size(names)); ++i)
         grid.SetCellStr(2 + i, 3, names[i]);
     grid.SetCellStr(2, 5, FormatAmount(-12345));
-
     const PdfRun run = exportShownList();
-    const QString text = runPdfTool(QStringLiteral("pdftotext"),
-                                    {QStringLiteral("-raw"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), run.file,
-                                     QStringLiteral("-")});
-    QStringList expected(std::begin(names), std::end(names));
-    // Poppler takes every blank, the full-width one too, for the gap between
-    // two words and writes an ASCII blank there; the map gives U+3000.
-    expected[2] = QStringLiteral("全角 空白");
-    expected << itemNumber(0) << QStringLiteral("-12,345") << QStringLiteral("在庫一覧表");
-    for (const QString& held : expected)
-        EXPECT_TRUE(text.contains(held)) << held.toStdString() << " in\n" << text.toStdString();
+
+    struct Reader {
+        const char* tool;
+        QStringList arguments;
+        bool blanksAsAscii; // writes every blank, the full-width one too, as an ASCII blank
+    };
+    const Reader readers[] = {
+        {"pdftotext", {QStringLiteral("-raw"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), run.file,
+                       QStringLiteral("-")}, true},
+        {"mutool", {QStringLiteral("draw"), QStringLiteral("-F"), QStringLiteral("txt"), run.file}, true},
+        {"gs", {QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"), QStringLiteral("-dBATCH"),
+                QStringLiteral("-sDEVICE=txtwrite"), QStringLiteral("-sOutputFile=-"), run.file}, false},
+    };
+    for (const Reader& reader : readers) {
+        const QString text = runPdfTool(QString::fromLatin1(reader.tool), reader.arguments);
+        QStringList expected(std::begin(names), std::end(names));
+        if (reader.blanksAsAscii)
+            expected[2].replace(QChar(0x3000), QLatin1Char(' '));
+        expected << itemNumber(0) << QStringLiteral("-12,345") << QStringLiteral("在庫一覧表");
+        for (const QString& held : expected)
+            EXPECT_TRUE(text.contains(held)) << reader.tool << ": " << held.toStdString() << " in\n" << text.toStdString();
+    }
 }
