@@ -238,4 +238,25 @@ TEST_F(StockListPrint, PrintToAFileWritesItWithoutAMessage)
     EXPECT_TRUE(read);
 }
 
+// The print dialog refuses a file it cannot open, so a file that cannot be
+// written by the time the pages are printed (its folder gone, say) is printed
+// to without the dialog here.
+TEST_F(StockListPrint, PrintToAFileThatCannotBeWrittenIsReported)
+{
+    const QString file = s_folder->filePath(QStringLiteral("gone/list.pdf"));
+    responder.expectError(
+        QStringLiteral("PDFファイル[%1]の保存に失敗しました。正しくないパスかアクセス権が存在しない可能性があります。")
+            .arg(file));
+    TQuickRep::setPreviewHook([&](TQuickRep&, QPrintPreviewDialog& preview) {
+        auto* pages = preview.findChild<QPrintPreviewWidget*>();
+        ASSERT_NE(pages, nullptr);
+        pages->updatePreview();
+        preview.printer()->setOutputFileName(file);
+        pages->print();
+    });
+    EXPECT_FALSE(PrintStockList(&owner, &grid));
+    EXPECT_TRUE(responder.allAnswered());
+    EXPECT_FALSE(QFileInfo::exists(file));
+}
+
 } // namespace
