@@ -605,12 +605,28 @@ TStockListQRListForm* newStockListForm(QWidget* owner, XnsGrid* grid)
 
 } // namespace
 
-void PrintStockList(QWidget* owner, XnsGrid* grid)
+namespace {
+
+void reportFailedPrint(const TQRPrintResult& printed)
+{
+    if (printed.Status == TQRPrintStatus::PrinterFailed)
+        MsgBoxError(u"プリンタ[%s]への印刷に失敗しました。プリンタの状態を確認して下さい。", printed.Target);
+    else if (printed.Status == TQRPrintStatus::FileFailed)
+        MsgBoxError(u"PDFファイル[%s]の保存に失敗しました。正しくないパスかアクセス権が存在しない可能性があります。",
+                    printed.Target);
+}
+
+} // namespace
+
+bool PrintStockList(QWidget* owner, XnsGrid* grid)
 {
     std::unique_ptr<TStockListQRListForm> form(newStockListForm(owner, grid));
     form->StockQuickRep.Prepare();
     form->PageCount = form->StockQuickRep.QRPrinter().PageCount();
-    form->StockQuickRep.Preview();
+    const TQRPrintResult printed = form->StockQuickRep.Preview();
+    form.reset();
+    reportFailedPrint(printed);
+    return printed.Status != TQRPrintStatus::PrinterFailed && printed.Status != TQRPrintStatus::FileFailed;
 }
 
 bool SaveStockListPDF(QWidget* owner, XnsGrid* grid, FileDialogProvider& dialogs)

@@ -137,8 +137,10 @@ extern TStockListQRListForm* StockListQRListForm;
 
 // The print command (在庫一覧表印刷): a new report form owned by owner lays the
 // main grid's rows out, shows the preview window from which the user prints,
-// and goes when the preview closes.
-void PrintStockList(QWidget* owner, XnsGrid* grid);
+// and goes when the preview closes. A print that did not reach the printer's
+// queue, or a file printed to that is missing or empty, is reported after the
+// preview closes; false then.
+bool PrintStockList(QWidget* owner, XnsGrid* grid);
 
 // The PDF command (在庫一覧表PDF出力): a new report form owned by owner lays
 // the rows out and asks for a file; on OK it writes the PDF, with the total

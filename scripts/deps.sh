@@ -15,6 +15,7 @@ PACKAGES=(
   python3
   xchm xdg-utils
   libchm-dev
+  cups libcups2-dev
 )
 
 missing=()

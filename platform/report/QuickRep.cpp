@@ -1,6 +1,10 @@
 #include "platform/report/QuickRep.h"
 
+#include "platform/report/PrintQueue.h"
+
+#include <QFileInfo>
 #include <QPageLayout>
+#include <QPaintEngine>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrintPreviewDialog>
@@ -25,6 +29,23 @@ void fire(const std::function<void(TQuickRep&)>& event, TQuickRep& sender)
 {
     if (event)
         event(sender);
+}
+
+// The preview window paints the pages on its printer for itself too, through
+// an engine that records pictures; only a paint through the printer's own
+// engine is a print.
+bool isPreviewPainting(QPrinter& printer)
+{
+    const QPaintEngine* engine = printer.paintEngine();
+    return engine && engine->type() == QPaintEngine::Picture;
+}
+
+bool printedToFile(const QPrinter& printer) { return printer.outputFormat() == QPrinter::PdfFormat; }
+
+bool fileWritten(const QString& path)
+{
+    const QFileInfo file(path);
+    return file.isFile() && file.size() > 0;
 }
 
 QPageSize pageSizeOf(const TQRPage& page)
@@ -136,8 +157,9 @@ void TQuickRep::Prepare()
     fire(AfterPrint, *this);
 }
 
-void TQuickRep::Preview()
+TQRPrintResult TQuickRep::Preview()
 {
+    TQRPrintResult result;
     try {
         layOut();
         QPrinter printer(QPrinter::HighResolution);
@@ -150,8 +172,12 @@ void TQuickRep::Preview()
             view->setZoomFactor(PreviewInitialZoom / 100.0);
         }
         // The printer the user picks keeps the page set-up chosen in the window.
-        QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                         [this](QPrinter* target) { paintPages(*target); });
+        QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [this, &result](QPrinter* target) {
+            if (isPreviewPainting(*target))
+                paintPages(*target);
+            else
+                result = printChecked(*target);
+        });
         if (previewHook())
             previewHook()(*this, dialog);
         else
@@ -161,6 +187,22 @@ void TQuickRep::Preview()
         throw;
     }
     fire(AfterPreview, *this);
+    return result;
+}
+
+// The print engine hands the job to the print system when painting ends and
+// keeps the answer to itself.
+TQRPrintResult TQuickRep::printChecked(QPrinter& printer) const
+{
+    if (printedToFile(printer)) {
+        const bool painted = paintPages(printer);
+        const QString file = printer.outputFileName();
+        return {painted && fileWritten(file) ? TQRPrintStatus::Printed : TQRPrintStatus::FileFailed, file};
+    }
+    const QString name = printer.printerName();
+    const PrintQueueMark before = markPrintQueue(name);
+    paintPages(printer);
+    return {printQueueHasJobSince(name, before) ? TQRPrintStatus::Printed : TQRPrintStatus::PrinterFailed, name};
 }
 
 void TQuickRep::setPreviewHook(PreviewHook hook) { previewHook() = std::move(hook); }
@@ -270,11 +312,11 @@ void TQuickRep::Print(QPrinter& printer) const
     paintPages(printer);
 }
 
-void TQuickRep::paintPages(QPagedPaintDevice& device) const
+bool TQuickRep::paintPages(QPagedPaintDevice& device) const
 {
     QPainter painter;
     if (!painter.begin(&device))
-        return;
+        return false;
     const double scaleX = double(device.width()) / std::max(1, Width());
     const double scaleY = double(device.height()) / std::max(1, Height());
     for (int index = 0; index < int(printer_.Pages().size()); ++index) {
@@ -285,7 +327,7 @@ void TQuickRep::paintPages(QPagedPaintDevice& device) const
         paintPage(painter, index);
         painter.restore();
     }
-    painter.end();
+    return painter.end();
 }
 
 void TQuickRep::paintPage(QPainter& painter, int index) const

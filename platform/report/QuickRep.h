@@ -2,6 +2,8 @@
 
 #include "platform/report/QRBand.h"
 
+#include <QString>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -49,6 +51,20 @@ private:
     int pageCount_ = 0;
     int pageNumber_ = 0;
     std::vector<TQRPrintedPage> pages_;
+};
+
+// What a print from the preview window came to.
+enum class TQRPrintStatus {
+    NotPrinted,     // the window closed without a print
+    Printed,        // the job reached the printer's queue, or the file was written
+    PrinterFailed,  // no job reached the printer's queue
+    FileFailed,     // the file is missing or empty
+};
+
+struct TQRPrintResult {
+    TQRPrintStatus Status = TQRPrintStatus::NotPrinted;
+    // The printer's name, or the file's path for a print to a file.
+    QString Target;
 };
 
 // A banded report. The report asks its owner for rows through OnNeedData and
@@ -108,11 +124,15 @@ public:
     // throws.
     void Prepare();
     // Lays the pages out again and shows them in a preview window from which
-    // the user can print; AfterPreview follows when the window closes.
-    void Preview();
+    // the user can print; AfterPreview follows when the window closes. Returns
+    // what the print from the window came to: the print engine does not say
+    // whether the print system took the job, so the printer's queue is read
+    // before and after, and a file printed to is looked at.
+    TQRPrintResult Preview();
     // Paints the laid-out pages on a printer or another paged device.
     void Print(QPrinter& printer) const;
-    void paintPages(QPagedPaintDevice& device) const;
+    // False when the device could not be painted on or not be finished.
+    bool paintPages(QPagedPaintDevice& device) const;
     // Paints one laid-out page (0-based) in report units through the painter's
     // transform.
     void paintPage(QPainter& painter, int index) const;
@@ -133,6 +153,7 @@ private:
     void endPage(bool lastPage);
     void printBand(TQRBand* band, int top);
     void setUpPrinter(QPrinter& printer) const;
+    TQRPrintResult printChecked(QPrinter& printer) const;
     int reportUnits(double tenthsOfMm) const;
 
     std::vector<std::unique_ptr<TQRBand>> bands_;

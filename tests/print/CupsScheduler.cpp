@@ -1,0 +1,186 @@
+#include "tests/print/CupsScheduler.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcessEnvironment>
+
+#include <grp.h>
+#include <pwd.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+
+namespace {
+
+// Long enough for a loaded machine; the scheduler answers in well under a second.
+constexpr int kPatienceMs = 60000;
+
+bool writeFile(const QString& path, const QString& text)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text.toUtf8()) == text.toUtf8().size()
+           && file.flush();
+}
+
+bool socketAnswers(const QByteArray& path)
+{
+    sockaddr_un address{};
+    if (path.size() >= int(sizeof(address.sun_path)))
+        return false;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0)
+        return false;
+    const bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    ::close(fd);
+    return connected;
+}
+
+// Run by root, the scheduler runs its helpers as "lp"; run by anyone else,
+// it can only be that user.
+QString runUserLines()
+{
+    if (::geteuid() == 0)
+        return {};
+    const passwd* user = ::getpwuid(::geteuid());
+    const group* primary = ::getgrgid(::getegid());
+    QString lines;
+    if (user)
+        lines += QStringLiteral("User %1\n").arg(QString::fromLocal8Bit(user->pw_name));
+    if (primary)
+        lines += QStringLiteral("Group %1\n").arg(QString::fromLocal8Bit(primary->gr_name));
+    return lines;
+}
+
+} // namespace
+
+CupsScheduler::CupsScheduler(QString socket, QString folder) : m_socket(std::move(socket)), m_folder(std::move(folder))
+{
+    m_cupsd.setProcessChannelMode(QProcess::MergedChannels);
+}
+
+CupsScheduler::~CupsScheduler() { stop(); }
+
+QString CupsScheduler::writeConfiguration()
+{
+    QDir root(m_folder);
+    for (const char* sub : {"spool", "cache", "state", "log", "tmp"})
+        if (!root.mkpath(QLatin1String(sub)))
+            return QStringLiteral("cannot make %1").arg(root.filePath(QLatin1String(sub)));
+    // The helpers the scheduler starts as another user go through the folder.
+    QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                        | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    const QString files = QStringLiteral("ServerRoot %1\n"
+                                         "RequestRoot %1/spool\n"
+                                         "CacheDir %1/cache\n"
+                                         "StateDir %1/state\n"
+                                         "TempDir %1/tmp\n"
+                                         "ErrorLog %1/log/error_log\n"
+                                         "AccessLog %1/log/access_log\n"
+                                         "PageLog %1/log/page_log\n"
+                                         "Printcap %1/printcap\n"
+                                         "FileDevice Yes\n")
+                              .arg(m_folder)
+                          + runUserLines();
+    // Anyone who reaches the socket may do anything: it is the test's own.
+    const QString daemon = QStringLiteral("Listen %1\n"
+                                          "LogLevel info\n"
+                                          "Browsing Off\n"
+                                          "WebInterface No\n"
+                                          "DefaultAuthType None\n"
+                                          "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+                                          "<Policy default>\n  <Limit All>\n    Order allow,deny\n    Allow all\n"
+                                          "  </Limit>\n</Policy>\n")
+                               .arg(m_socket);
+    if (!writeFile(root.filePath(QStringLiteral("cups-files.conf")), files)
+        || !writeFile(root.filePath(QStringLiteral("cupsd.conf")), daemon))
+        return QStringLiteral("cannot write the configuration in %1").arg(m_folder);
+    return {};
+}
+
+QString CupsScheduler::start()
+{
+    if (!m_configured) {
+        if (QString error = writeConfiguration(); !error.isEmpty())
+            return error;
+        m_configured = true;
+    }
+    QFile::remove(m_socket);
+    m_cupsd.start(QStringLiteral("/usr/sbin/cupsd"),
+                  {QStringLiteral("-f"), QStringLiteral("-c"), m_folder + QStringLiteral("/cupsd.conf"),
+                   QStringLiteral("-s"), m_folder + QStringLiteral("/cups-files.conf")});
+    if (!m_cupsd.waitForStarted(kPatienceMs))
+        return QStringLiteral("cupsd did not start: ") + m_cupsd.errorString();
+    return waitUntilAnswering();
+}
+
+QString CupsScheduler::waitUntilAnswering()
+{
+    const QByteArray socket = QFile::encodeName(m_socket);
+    QDeadlineTimer patience(kPatienceMs);
+    while (!socketAnswers(socket)) {
+        // Waiting for the scheduler to end is the pause between two looks.
+        if (m_cupsd.waitForFinished(20) || m_cupsd.state() == QProcess::NotRunning)
+            return QStringLiteral("cupsd ended: ") + QString::fromLocal8Bit(m_cupsd.readAll()) + errorLog();
+        if (patience.hasExpired())
+            return QStringLiteral("cupsd did not answer on ") + m_socket + errorLog();
+    }
+    return {};
+}
+
+void CupsScheduler::stop()
+{
+    if (m_cupsd.state() == QProcess::NotRunning)
+        return;
+    m_cupsd.terminate();
+    if (!m_cupsd.waitForFinished(kPatienceMs)) {
+        m_cupsd.kill();
+        m_cupsd.waitForFinished(kPatienceMs);
+    }
+}
+
+QString CupsScheduler::run(const QString& program, const QStringList& arguments, bool* ok) const
+{
+    QProcess tool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("CUPS_SERVER"), m_socket);
+    tool.setProcessEnvironment(environment);
+    tool.setProcessChannelMode(QProcess::MergedChannels);
+    tool.start(program, arguments);
+    const bool finished = tool.waitForStarted(kPatienceMs) && tool.waitForFinished(kPatienceMs);
+    const QString output = QString::fromLocal8Bit(tool.readAll());
+    const bool succeeded = finished && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+    if (ok)
+        *ok = succeeded;
+    return succeeded ? output : program + QStringLiteral(" failed: ") + output;
+}
+
+QString CupsScheduler::addFileQueue(const QString& name)
+{
+    bool ok = false;
+    // Raw: the queue takes the document as it comes.
+    const QString output = run(QStringLiteral("lpadmin"),
+                               {QStringLiteral("-p"), name, QStringLiteral("-v"),
+                                QStringLiteral("file://") + m_folder + QLatin1Char('/') + name + QStringLiteral(".out"),
+                                QStringLiteral("-m"), QStringLiteral("raw"), QStringLiteral("-E")},
+                               &ok);
+    return ok ? QString() : output;
+}
+
+QStringList CupsScheduler::jobs(const QString& queue, bool* ok) const
+{
+    const QString output = run(QStringLiteral("lpstat"), {QStringLiteral("-W"), QStringLiteral("all"),
+                                                          QStringLiteral("-o"), queue},
+                               ok);
+    return output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QString CupsScheduler::errorLog() const
+{
+    QFile log(m_folder + QStringLiteral("/log/error_log"));
+    return log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll()) : QString();
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+// A CUPS scheduler of the test's own, run in the foreground as a child:
+// configuration, spool, cache, logs and state in a folder of its own, and a
+// unix socket as its only way in. Clients reach it through CUPS_SERVER, which
+// the print system's client library reads once per process: set it before
+// anything in the process asks the print system (the Qt print support too).
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+class CupsScheduler {
+public:
+    // socket: the socket's path; folder: where everything else goes.
+    CupsScheduler(QString socket, QString folder);
+    ~CupsScheduler();
+    CupsScheduler(const CupsScheduler&) = delete;
+    CupsScheduler& operator=(const CupsScheduler&) = delete;
+
+    // Starts the scheduler and waits until its socket answers. The
+    // configuration is written at the first start; a later start keeps the
+    // queues and jobs of the one before. An empty text when it runs.
+    QString start();
+    // Ends the scheduler and waits for it to go.
+    void stop();
+
+    // A queue whose device is a file in the folder, accepting and enabled.
+    QString addFileQueue(const QString& name);
+    // Runs one of the print system's commands (lpadmin, cupsdisable, ...)
+    // against this scheduler; its output, or an empty text with ok false.
+    QString run(const QString& program, const QStringList& arguments, bool* ok = nullptr) const;
+    // The queue's jobs, finished ones too, as lpstat lists them: one a line.
+    // ok false (and the tool's complaint as the only line) when not read.
+    QStringList jobs(const QString& queue, bool* ok) const;
+
+    QString folder() const { return m_folder; }
+    // The scheduler's error log, for a failure's message.
+    QString errorLog() const;
+
+private:
+    QString writeConfiguration();
+    QString waitUntilAnswering();
+
+    QString m_socket;
+    QString m_folder;
+    QProcess m_cupsd;
+    bool m_configured = false;
+};
