@@ -210,8 +210,7 @@ int expectedDimension(Dimension d, int stored, int designed, int workArea)
 //   their designed size (they keep their size);
 // - the photo viewer, which then fits itself to its photo on the screen, ends
 //   wholly within the work area;
-// - every one of them lies wholly inside the work area (the main window may
-//   keep its smallest size).
+// - every one of them lies wholly inside the work area.
 TEST_F(SettingsValues, EveryPlaceKeyWithEveryValue)
 {
     const QRect area = workArea();
@@ -244,8 +243,7 @@ TEST_F(SettingsValues, EveryPlaceKeyWithEveryValue)
                            {QStringLiteral("WINWIDTH"), value("WINWIDTH", QStringLiteral("500"))},
                            {QStringLiteral("WINHEIGHT"), value("WINHEIGHT", QStringLiteral("400"))}});
                 const Shown shown = w.open();
-                EXPECT_TRUE(area.contains(shown.geometry) || shown.geometry.size() == shown.minimum)
-                    << describe(shown.geometry) << " in " << describe(area);
+                EXPECT_TRUE(area.contains(shown.geometry)) << describe(shown.geometry) << " in " << describe(area);
                 if (w.fitsItsPhoto)
                     continue;
                 const QSize size =
