@@ -3,9 +3,8 @@
 #include "controls/Mrvwindowdef.h"
 #include "data/QuorviDef.h"
 #include "platform/ui/TitleBar.h"
+#include "platform/ui/WindowPlacement.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -13,42 +12,6 @@
 #include <algorithm>
 
 TImageForm* ImageForm = nullptr;
-
-namespace {
-
-// The free area of the screen the window opens on: the one under its top left
-// corner, else the one that holds the largest part of it, else the primary one.
-QRect freeAreaOfScreenFor(QRect window)
-{
-    const QScreen* chosen = QGuiApplication::screenAt(window.topLeft());
-    if (!chosen) {
-        qint64 largest = 0;
-        for (const QScreen* s : QGuiApplication::screens()) {
-            const QRect common = s->geometry().intersected(window);
-            const qint64 part = qint64(common.width()) * common.height();
-            if (part > largest) {
-                largest = part;
-                chosen = s;
-            }
-        }
-    }
-    if (!chosen)
-        chosen = QGuiApplication::primaryScreen();
-    return chosen ? chosen->availableGeometry() : QRect();
-}
-
-// The rectangle moved by the least that puts it inside the area; one larger
-// than the area keeps its top left corner in it.
-QRect movedInto(QRect r, QRect area)
-{
-    r.moveRight(std::min(r.right(), area.right()));
-    r.moveBottom(std::min(r.bottom(), area.bottom()));
-    r.moveLeft(std::max(r.left(), area.left()));
-    r.moveTop(std::max(r.top(), area.top()));
-    return r;
-}
-
-} // namespace
 
 TImageForm::TImageForm(QWidget* parent) : StyledForm(parent)
 {
@@ -98,20 +61,23 @@ void TImageForm::FormCreate(QObject*)
 
 void TImageForm::FormShow(QObject*)
 {
-    LoadFormPosition(this, false);
     const QSize picture = Image->Picture().size();
     Image->setMinimumSize(picture);
     Image->resize(picture);
-    const QSize frame(2 * BorderWidth, 2 * BorderWidth + titleBar()->Height());
-    const QRect area = freeAreaOfScreenFor(QRect(geometry().topLeft(), picture + frame));
-    if (area.isEmpty()) {
-        setClientSize(picture.width(), picture.height());
+    // The stored place counts, the stored size does not: the window is as
+    // large as its photo, placed as any window is.
+    setClientSize(picture.width(), picture.height());
+    LoadFormPosition(this, true);
+    const WorkAreas areas = currentWorkAreas();
+    const QRect area = workAreaHoldingMostOf(geometry(), areas.all).value_or(areas.primary);
+    if (area.isEmpty())
         return;
-    }
-    // The whole window, title bar and close box included, on that screen;
-    // place and size in one step (see LoadFormPosition).
+    // The whole window, title bar and close box included, on that screen,
+    // scrolling what does not fit; place and size in one step (see
+    // LoadFormPosition).
+    const QSize frame(2 * BorderWidth, 2 * BorderWidth + titleBar()->Height());
     const QSize client = clientSizeShowing(picture, area.size() - frame);
-    setGeometry(movedInto(QRect(geometry().topLeft(), client + frame), area));
+    setGeometry(fittedInto(QRect(geometry().topLeft(), client + frame), minimumSize(), area));
 }
 
 // The client size that shows the whole picture, or, where the largest client

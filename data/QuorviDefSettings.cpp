@@ -3,17 +3,11 @@
 
 #include "data/QuorviDef.h"
 
-#include <QGuiApplication>
-#include <QRect>
-#include <QScreen>
 #include <QWidget>
-
-#include <algorithm>
-#include <limits>
-#include <optional>
 
 #include "platform/ui/StyledForm.h"
 #include "platform/ui/TitleBar.h"
+#include "platform/ui/WindowPlacement.h"
 #include "platform/ui/WindowSystemPlace.h"
 #include "table/TSFileUtilCL.h"
 
@@ -48,20 +42,6 @@ int32_t validSortKey(int32_t key)
     return key >= -14 && key <= 14 && (key >= 2 || key <= -2) ? key : 0;
 }
 
-QRect primaryWorkArea()
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->availableGeometry() : QRect();
-}
-
-// Place and size are given in one step: see LoadFormPosition.
-void centreOnWorkArea(QWidget* form, QSize size)
-{
-    const QRect area = primaryWorkArea();
-    form->setGeometry(QRect(
-        QPoint(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2), size));
-}
-
 // A stored width or height that is missing, 0, negative or not a number (all
 // of which read as 0 or less) is no size: the window system never shows a
 // window without one. The form then keeps that dimension as designed.
@@ -70,17 +50,9 @@ int storedOrDesigned(int32_t stored, int designed)
     return stored > 0 ? stored : designed;
 }
 
-// The title bar: the program's own bar across the top of the frameless form
-// (35 px high, see SetTitleBarStyle), its caption buttons (46 px each) at its
-// right end. A form that is no styled form is taken to have such a bar with
-// the main window's three buttons.
-constexpr int DefaultTitleBarHeight = 35;
-
-struct TitleBarShape {
-    int height = DefaultTitleBarHeight;
-    int buttonsWidth = 3 * TitleBar::ButtonWidth;
-};
-
+// The program's own title bar across the top of the frameless form (see
+// SetTitleBarStyle) with its caption buttons. A form that is no styled form is
+// taken to have such a bar with the main window's three buttons.
 TitleBarShape titleBarShapeOf(const QWidget* form)
 {
     TitleBarShape shape;
@@ -90,79 +62,6 @@ TitleBarShape titleBarShapeOf(const QWidget* form)
         shape.buttonsWidth = (1 + (bar->hasMinimize() ? 1 : 0) + (bar->hasMaximize() ? 1 : 0)) * TitleBar::ButtonWidth;
     }
     return shape;
-}
-
-// A title bar is within reach when a piece of its caption part (the bar less
-// its caption buttons) at least this wide and this high lies in the work area
-// of one screen: room to grab it with the mouse beside the buttons. A caption
-// part narrower than that (a narrow window) must lie there whole.
-constexpr int64_t ReachableTitleWidth = 48;
-constexpr int64_t ReachableTitleHeight = 16;
-
-// Rectangles in 64 bits: a stored place and size may each be anywhere in the
-// 32-bit range, and their sums are not.
-struct Span {
-    int64_t from = 0, to = 0; // [from, to)
-    int64_t length() const { return std::max<int64_t>(0, to - from); }
-};
-
-Span overlap(Span a, Span b)
-{
-    return {std::max(a.from, b.from), std::min(a.to, b.to)};
-}
-
-// The part of the title bar within the work area, as width and height; the
-// window stands at (left, top) with the given size. A form designed without a
-// size still stands somewhere: it counts as one pixel.
-QSize titleBarPieceIn(const QRect& area, int64_t left, int64_t top, QSize size, TitleBarShape bar)
-{
-    size = size.expandedTo(QSize(1, 1));
-    const int64_t width = size.width();
-    // The caption part; a window narrower than its buttons is grabbed anywhere.
-    const int64_t caption = width > bar.buttonsWidth ? width - bar.buttonsWidth : width;
-    const int64_t barHeight = std::min<int64_t>(bar.height, size.height());
-    const Span across = overlap({left, left + caption}, {area.x(), int64_t(area.x()) + area.width()});
-    const Span down = overlap({top, top + barHeight}, {area.y(), int64_t(area.y()) + area.height()});
-    const int64_t needWidth = std::min(ReachableTitleWidth, caption);
-    const int64_t needHeight = std::min(ReachableTitleHeight, barHeight);
-    if (across.length() < needWidth || down.length() < needHeight || across.length() == 0 || down.length() == 0)
-        return QSize();
-    return QSize(int(across.length()), int(down.length()));
-}
-
-// Which dimensions of a form's size came from the settings: only those are
-// reduced to a work area; a designed dimension stays as designed.
-struct StoredDimensions {
-    bool width = false, height = false;
-};
-
-QSize reducedTo(QSize size, const QRect& area, StoredDimensions stored)
-{
-    return QSize(stored.width ? std::min(size.width(), area.width()) : size.width(),
-                 stored.height ? std::min(size.height(), area.height()) : size.height());
-}
-
-// The size the form takes at (left, top): its size, its stored dimensions
-// reduced to the work area of the screen that then holds the largest piece of
-// its title bar within reach. None when no screen does.
-std::optional<QSize> sizeWithTitleBarInReach(int64_t left, int64_t top, QSize size, TitleBarShape bar,
-                                             StoredDimensions stored)
-{
-    std::optional<QSize> best;
-    int64_t bestPiece = 0;
-    for (const QScreen* screen : QGuiApplication::screens()) {
-        const QRect area = screen->availableGeometry();
-        if (area.isEmpty())
-            continue;
-        const QSize reduced = reducedTo(size, area, stored);
-        const QSize piece = titleBarPieceIn(area, left, top, reduced, bar);
-        const int64_t pieceArea = int64_t(piece.width()) * piece.height();
-        if (!piece.isEmpty() && pieceArea > bestPiece) {
-            bestPiece = pieceArea;
-            best = reduced;
-        }
-    }
-    return best;
 }
 
 } // namespace
@@ -192,34 +91,20 @@ bool LoadFormPosition(QWidget* form, bool keepSize)
         width = ini.ReadInteger(section, QStringLiteral("WINWIDTH"), 0);
         height = ini.ReadInteger(section, QStringLiteral("WINHEIGHT"), 0);
     }
-    if (left == NoStoredPlace) {
-        centreOnWorkArea(form, form->size());
-        return true;
-    }
-    // A stored size larger than the work area is reduced to it; a designed
-    // dimension (keepSize, or no usable stored value) stays.
-    const StoredDimensions stored{!keepSize && width > 0, !keepSize && height > 0};
-    const QSize size = keepSize ? form->size()
-                                : QSize(storedOrDesigned(width, form->width()), storedOrDesigned(height, form->height()));
-    if (QGuiApplication::screens().isEmpty()) {
-        // Nowhere to measure against: the place where Qt can hold it.
-        const bool fits = int64_t(left) + size.width() <= std::numeric_limits<int>::max()
-                          && int64_t(top) + size.height() <= std::numeric_limits<int>::max();
-        form->setGeometry(QRect(fits ? QPoint(left, top) : QPoint(0, 0), size));
-        return true;
-    }
-    // A place that leaves the title bar on no screen (a screen that is gone,
-    // a value edited by hand) would put the window out of reach: it is
-    // centred instead, as a missing place is.
-    const std::optional<QSize> placed = sizeWithTitleBarInReach(left, top, size, titleBarShapeOf(form), stored);
-    if (!placed) {
-        centreOnWorkArea(form, reducedTo(size, primaryWorkArea(), stored));
-        return true;
-    }
+    WindowToPlace window;
+    if (left != NoStoredPlace)
+        window.place = QPoint(left, top);
+    window.size = keepSize || !window.place
+                      ? form->size()
+                      : QSize(storedOrDesigned(width, form->width()), storedOrDesigned(height, form->height()));
+    // A form that keeps its size has it fixed by design.
+    window.smallest = keepSize ? window.size : form->minimumSize();
+    window.titleBar = titleBarShapeOf(form);
     // Place and size together, in one step: a bare move while the form is
     // being shown leaves Qt and the window system disagreeing about the place.
-    // The stored place stays, also where part of the window is off the screen.
-    form->setGeometry(QRect(QPoint(left, top), *placed));
+    // The forms are frameless: the window's place is its frame's, the one
+    // SaveFormPosition stores.
+    form->setGeometry(placeWindow(window, currentWorkAreas()));
     return true;
 }
 

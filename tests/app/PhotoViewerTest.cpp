@@ -80,8 +80,12 @@ TEST_F(PhotoViewerTest, ThePictureKeepsItsSizeInAWindowWithinTheScreensFreeArea)
          area.bottomRight() - QPoint(201, 136), false, false},
         {"small, stored without a size", QSize(200, 100), QRect(corner + QPoint(50, 60), QSize(0, 0)),
          corner + QPoint(50, 60), false, false},
+        {"small, stored left of the screen", QSize(200, 100), QRect(corner - QPoint(100, 0), QSize(4002, 3037)),
+         corner, false, false},
+        // 15 rows of the title bar on the screen are not within reach.
         {"small, stored left and above the screen", QSize(200, 100),
-         QRect(corner - QPoint(100, 20), QSize(4002, 3037)), corner, false, false},
+         QRect(corner - QPoint(100, 20), QSize(4002, 3037)),
+         corner + QPoint((area.width() - 202) / 2, (area.height() - 137) / 2), false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

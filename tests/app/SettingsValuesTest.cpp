@@ -2,18 +2,18 @@
 // values at and beyond the ends of the 32-bit range, the small ones, and a
 // text. Run in the sanitizer build, where undefined behaviour ends the test
 // program (-fno-sanitize-recover=undefined), each value must be used without
-// a report: the windows keep their title bar within reach and no larger than
-// the screen's work area, the list keeps its columns, and every other key
-// reads as the program has decided before.
+// a report: the windows lie wholly inside the screen's work area, the list
+// keeps its columns, and every other key reads as the program has decided
+// before.
 #include "MainCommandsSupport.h"
 
 #include "app/ImageFrm.h"
-#include "platform/ui/TitleBar.h"
 
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <algorithm>
 #include <climits>
 #include <functional>
 
@@ -31,17 +31,16 @@ std::string describe(QRect r)
     return QStringLiteral("%1x%2 at %3,%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y()).toStdString();
 }
 
-// Whether a user can grab the window by its title bar: a piece of the bar's
-// caption part (the bar less its caption buttons) at least 48 x 16 px within
-// the work area, or the whole caption part of a window too narrow for that.
-bool titleBarInReach(QRect window, const StyledForm& form)
+// The window moved the shortest way wholly into the work area; a dimension
+// larger than the area starts at its edge.
+QRect insideWorkArea(QRect window)
 {
-    const TitleBar* bar = form.titleBar();
-    const int buttons = (1 + (bar->hasMinimize() ? 1 : 0) + (bar->hasMaximize() ? 1 : 0)) * TitleBar::ButtonWidth;
-    const int caption = window.width() > buttons ? window.width() - buttons : window.width();
-    const int barHeight = std::min(bar->Height(), window.height());
-    const QRect piece = QRect(window.x(), window.y(), caption, barHeight).intersected(workArea());
-    return !piece.isEmpty() && piece.width() >= std::min(48, caption) && piece.height() >= std::min(16, barHeight);
+    const QRect area = workArea();
+    const auto into = [](int from, int length, int areaFrom, int areaLength) {
+        return length > areaLength ? areaFrom : std::clamp(from, areaFrom, areaFrom + areaLength - length);
+    };
+    return QRect(into(window.x(), window.width(), area.x(), area.width()),
+                 into(window.y(), window.height(), area.y(), area.height()), window.width(), window.height());
 }
 
 QPoint centredFor(QSize size)
@@ -77,17 +76,15 @@ protected:
             ini.WriteString(section, name, value);
     }
 
-    // What a window showed: its place and size, whether its title bar was
-    // within reach, and its smallest size.
+    // What a window showed: its place and size, and its smallest size.
     struct Shown {
         QRect geometry;
-        bool titleBarInReach = false;
         QSize minimum;
     };
 
     static Shown look(const StyledForm& f)
     {
-        return {f.geometry(), titleBarInReach(f.geometry(), f), f.minimumSize()};
+        return {f.geometry(), f.minimumSize()};
     }
 
     // Opens the form as the program does and tells what it showed.
@@ -142,7 +139,8 @@ protected:
 };
 
 // What a place key's value does, from a stored place of 40,30 and a stored
-// size of 500x400 (the offscreen screen's work area is larger).
+// size of 500x400 (the offscreen screen's work area is larger); the window is
+// then moved wholly into the work area.
 enum class Place { Stored, Centred, Missing };
 enum class Dimension { Stored, Designed, WorkArea };
 struct PlaceRow {
@@ -212,7 +210,7 @@ int expectedDimension(Dimension d, int stored, int designed, int workArea)
 //   their designed size (they keep their size);
 // - the photo viewer, which then fits itself to its photo on the screen, ends
 //   wholly within the work area;
-// - every one of them has its title bar within reach.
+// - every one of them lies wholly inside the work area.
 TEST_F(SettingsValues, EveryPlaceKeyWithEveryValue)
 {
     const QRect area = workArea();
@@ -245,18 +243,16 @@ TEST_F(SettingsValues, EveryPlaceKeyWithEveryValue)
                            {QStringLiteral("WINWIDTH"), value("WINWIDTH", QStringLiteral("500"))},
                            {QStringLiteral("WINHEIGHT"), value("WINHEIGHT", QStringLiteral("400"))}});
                 const Shown shown = w.open();
-                EXPECT_TRUE(shown.titleBarInReach) << describe(shown.geometry);
-                if (w.fitsItsPhoto) {
-                    EXPECT_TRUE(area.contains(shown.geometry)) << describe(shown.geometry) << " in " << describe(area);
+                EXPECT_TRUE(area.contains(shown.geometry)) << describe(shown.geometry) << " in " << describe(area);
+                if (w.fitsItsPhoto)
                     continue;
-                }
                 const QSize size =
                     w.keepsSize ? designed
                                 : QSize(expectedDimension(r.width, r.storedWidth, designed.width(), area.width()),
                                         expectedDimension(r.height, r.storedHeight, designed.height(), area.height()))
                                       .expandedTo(shown.minimum);
                 const QPoint at = r.place == Place::Stored ? r.at : centredFor(r.place == Place::Missing ? designed : size);
-                EXPECT_EQ(shown.geometry, QRect(at, size)) << describe(shown.geometry);
+                EXPECT_EQ(shown.geometry, insideWorkArea(QRect(at, size))) << describe(shown.geometry);
             }
         }
     }

@@ -15,6 +15,17 @@ enum Col { Mark = 1, Number, Name, Count, Fee, Tax, Process, Cost, Value, Bought
 
 class StockListTest : public MainFormTest {
 protected:
+    // The window at its designed size, every column of the list in view: the
+    // offscreen screen is narrower, and the window comes up reduced to it.
+    void startAtDesignedSize()
+    {
+        form = std::make_unique<TMainForm>();
+        MainForm = form.get();
+        const QSize designed = form->size();
+        form->show();
+        form->resize(designed);
+    }
+
     void choosePeriod(int yearIndex, int monthIndex)
     {
         auto* years = part<TComboBox2>("SalesAgeCBox");
@@ -311,7 +322,7 @@ TEST_F(StockListTest, LargeAmountsAndTotalsShowEveryDigit)
     s.PaymentMoney = 999999999;
     SalesData.push_back(s);
     storeData();
-    start();
+    startAtDesignedSize();
     grid()->SetRow(2);
     const QImage image = grid()->viewport()->grab().toImage();
     int probed = 0;
@@ -373,7 +384,7 @@ TEST_F(StockListTest, GrossProfitTotalIsRedExactlyWhenTheShownSumIsNegative)
     const Search loss{u"損失品", "-500", true};
     const Search profit{u"利益品", "800", false};
     for (const auto& order : {std::array{loss, profit}, std::array{profit, loss}}) {
-        start();
+        startAtDesignedSize();
         auto* search = part<TBaseEdit>("QuickSrchEdit");
         for (const Search& s : order) {
             SCOPED_TRACE(s.total);

@@ -4,6 +4,7 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
 #include <limits>
 
 #include "platform/ui/StyledForm.h"
@@ -145,12 +146,29 @@ TEST_F(Settings, AStoredSizeLargerThanTheWorkAreaIsReducedToIt)
     }
 }
 
-// A stored place stays while a piece of the title bar's caption part (the top
-// 35 px less the caption buttons: three of 46 px on a form that is no styled
-// form) at least 48 x 16 px lies in the work area; with less, the window is
-// centred, as with no stored place. A window too narrow or too low for that
-// piece needs its whole caption part there.
-TEST_F(Settings, AStoredPlaceStaysWhileTheTitleBarIsWithinReach)
+// The window moved the shortest way wholly into the work area.
+QRect movedInto(const QRect& area, int32_t left, int32_t top, QSize size)
+{
+    const auto into = [](int64_t from, int64_t length, int64_t areaFrom, int64_t areaLength) {
+        return int(std::clamp<int64_t>(from, areaFrom, areaFrom + areaLength - length));
+    };
+    return QRect(into(left, size.width(), area.x(), area.width()), into(top, size.height(), area.y(), area.height()),
+                 size.width(), size.height());
+}
+
+QRect centredIn(const QRect& area, QSize size)
+{
+    return QRect(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2,
+                 size.width(), size.height());
+}
+
+// A window partly off the screen is moved the shortest way wholly onto it
+// while a piece of the title bar's caption part (the top 35 px less the
+// caption buttons: three of 46 px on a form that is no styled form) at least
+// 48 x 16 px lies in the work area; with less, the window is centred, as with
+// no stored place. A window too narrow or too low for that piece needs its
+// whole caption part there.
+TEST_F(Settings, APlacePartlyOffTheScreenIsMovedOntoItWhileTheTitleBarIsWithinReach)
 {
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     const int right = area.x() + area.width();  // first column past the area
@@ -160,9 +178,10 @@ TEST_F(Settings, AStoredPlaceStaysWhileTheTitleBarIsWithinReach)
         const char* name;
         int32_t left, top;
         QSize size;
-        bool stays;
+        bool inReach;
     };
     const Case cases[] = {
+        {"wholly inside", area.x() + 10, area.y() + 20, QSize(300, 200), true},
         {"48 px of the caption at the right edge", right - 48, 100, QSize(300, 200), true},
         {"47 px at the right edge", right - 47, 100, QSize(300, 200), false},
         {"48 px of the caption at the left edge", area.x() - 114, 100, QSize(300, 200), true}, // caption 162 px
@@ -190,11 +209,8 @@ TEST_F(Settings, AStoredPlaceStaysWhileTheTitleBarIsWithinReach)
         auto w = form(name.toLatin1().constData(), 10, 10);
         LoadFormPosition(w.get(), false);
         const QSize size = c.size.boundedTo(area.size());
-        if (c.stays)
-            EXPECT_EQ(w->geometry(), QRect(QPoint(c.left, c.top), size));
-        else
-            EXPECT_EQ(w->geometry(), QRect(area.x() + (area.width() - size.width()) / 2,
-                                           area.y() + (area.height() - size.height()) / 2, size.width(), size.height()));
+        EXPECT_EQ(w->geometry(), c.inReach ? movedInto(area, c.left, c.top, size) : centredIn(area, size));
+        EXPECT_TRUE(area.contains(w->geometry()));
     }
 }
 
@@ -205,7 +221,7 @@ TEST_F(Settings, AStyledFormIsMeasuredByItsOwnTitleBar)
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     struct Case {
         int32_t left, top;
-        bool stays;
+        bool inReach;
     };
     // Caption part 300 - 46 = 254 px; 16 of the bar's 31 rows.
     const Case cases[] = {{area.x() - 206, 100, true}, {area.x() - 207, 100, false},
@@ -219,10 +235,36 @@ TEST_F(Settings, AStyledFormIsMeasuredByItsOwnTitleBar)
         ASSERT_EQ(w.titleBar()->Height(), 31);
         storePlace(QStringLiteral("STYLEDPROBE"), {{"WINLEFT", c.left}, {"WINTOP", c.top}});
         LoadFormPosition(&w, true);
-        if (c.stays)
-            EXPECT_EQ(w.pos(), QPoint(c.left, c.top));
-        else
-            EXPECT_EQ(w.pos(), QPoint(area.x() + (area.width() - 300) / 2, area.y() + (area.height() - 200) / 2));
+        EXPECT_EQ(w.geometry(), c.inReach ? movedInto(area, c.left, c.top, QSize(300, 200)) : centredIn(area, QSize(300, 200)));
+    }
+}
+
+// A designed size larger than the work area: a form that keeps its size
+// (fixed by design) stands at the area's top-left corner; any other is
+// reduced to the area, also at a first start, and never below its smallest
+// size.
+TEST_F(Settings, ADesignedSizeLargerThanTheWorkArea)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QSize larger = area.size() + QSize(200, 100);
+    {
+        auto w = form("FirstStart", larger.width(), larger.height());
+        LoadFormPosition(w.get(), false);
+        EXPECT_EQ(w->geometry(), area);
+    }
+    {
+        auto w = form("Smallest", larger.width(), 100);
+        w->setMinimumSize(area.width() + 50, 0);
+        LoadFormPosition(w.get(), false);
+        EXPECT_EQ(w->geometry(), QRect(area.x(), area.y() + (area.height() - 100) / 2, area.width() + 50, 100));
+    }
+    for (const bool stored : {false, true}) {
+        SCOPED_TRACE(stored ? "stored place" : "first start");
+        if (stored)
+            storePlace(QStringLiteral("FIXED"), {{"WINLEFT", area.x() + 40}, {"WINTOP", area.y() + 30}});
+        auto w = form("Fixed", larger.width(), larger.height());
+        LoadFormPosition(w.get(), true);
+        EXPECT_EQ(w->geometry(), QRect(area.topLeft(), larger));
     }
 }
 

@@ -5,7 +5,7 @@
 // killing that display's server leaves this test program's display alone.
 #include "BuiltProgram.h"
 #include "DisplayTestSupport.h"
-#include "XDisplaySession.h"
+#include "OtherDisplay.h"
 
 #include "app/MainFrm.h"
 #include "tests/app/MainFormFixture.h"
@@ -28,68 +28,6 @@ constexpr int MarkColumn = 1;
 constexpr int FirstItemRow = 2;
 const QStringList StoredFiles{QStringLiteral("COSTD.DAT"), QStringLiteral("INPST.CSV"), QStringLiteral("SALESD.DAT"),
                               QStringLiteral("STOCKD.DAT")};
-
-// Another X display with a window manager, and a connection to it for its
-// input, its windows and its pixels.
-class OtherDisplay {
-public:
-    OtherDisplay() = default;
-    OtherDisplay(const OtherDisplay&) = delete;
-    OtherDisplay& operator=(const OtherDisplay&) = delete;
-    ~OtherDisplay()
-    {
-        if (m_connection)
-            xcb_disconnect(m_connection);
-        m_session.stop();
-    }
-
-    bool start()
-    {
-        if (!m_session.start(1600, 1000))
-            return false;
-        m_connection = xcb_connect(qPrintable(m_session.displayName()), nullptr);
-        return m_connection && !xcb_connection_has_error(m_connection);
-    }
-
-    QString name() const { return m_session.displayName(); }
-    QString error() const { return m_session.error(); }
-    xcb_connection_t* connection() const { return m_connection; }
-    void killServer() { m_session.killServer(); }
-    uint32_t activeWindow() const { return activeWindowId(m_connection); }
-
-    // Where the window's top-left corner lies on the screen.
-    QPoint originOf(uint32_t window) const
-    {
-        xcb_translate_coordinates_reply_t* r = xcb_translate_coordinates_reply(
-            m_connection, xcb_translate_coordinates(m_connection, window, root(), 0, 0), nullptr);
-        const QPoint origin = r ? QPoint(r->dst_x, r->dst_y) : QPoint(-1, -1);
-        std::free(r);
-        return origin;
-    }
-
-    // The screen's pixels in the rectangle; null when the server gives none.
-    QImage grab(const QRect& area) const
-    {
-        xcb_get_image_reply_t* r = xcb_get_image_reply(
-            m_connection,
-            xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root(), int16_t(area.x()), int16_t(area.y()),
-                          uint16_t(area.width()), uint16_t(area.height()), ~0u),
-            nullptr);
-        if (!r)
-            return QImage();
-        QImage image;
-        if (xcb_get_image_data_length(r) == area.width() * area.height() * 4)
-            image = QImage(xcb_get_image_data(r), area.width(), area.height(), QImage::Format_RGB32).copy();
-        std::free(r);
-        return image;
-    }
-
-private:
-    xcb_window_t root() const { return xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root; }
-
-    XDisplaySession m_session;
-    xcb_connection_t* m_connection = nullptr;
-};
 
 bool hasPixel(const QImage& image, const std::function<bool(QRgb)>& wanted)
 {

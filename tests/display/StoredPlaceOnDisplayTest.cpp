@@ -1,6 +1,6 @@
-// A main window whose stored place and size no screen can show still lies on
-// the screen, as the window system has it; one that the user left partly off
-// the screen, its title bar within reach, stays there.
+// A main window whose stored place and size no screen can show lies wholly on
+// the screen, as the window system has it; so does one left partly off the
+// screen.
 #include "DisplayTestSupport.h"
 
 #include "app/MainFrm.h"
@@ -40,8 +40,9 @@ TEST_F(StoredPlaceOnDisplay, TheMainWindowWithAStoredPlaceAndSizeNoScreenCanShow
         // A place beyond every screen: centred, as a missing place is.
         {"2147483647,10 800x600", "2147483647", "10", "800", "600", QRect(400, 200, 800, 600)},
         {"-2147483648,-2147483648 2147483647x2147483647", "-2147483648", "-2147483648", "2147483647", "2147483647", area},
-        // Partly off the screen, with 200 px of its caption part on it: stays.
-        {"1400,700 800x600", "1400", "700", "800", "600", QRect(1400, 700, 800, 600)},
+        // Partly off the screen, its title bar within reach: moved the
+        // shortest way onto it.
+        {"1400,700 800x600", "1400", "700", "800", "600", QRect(800, 400, 800, 600)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -57,10 +58,8 @@ TEST_F(StoredPlaceOnDisplay, TheMainWindowWithAStoredPlaceAndSizeNoScreenCanShow
         EXPECT_TRUE(waitUntil([&] { return windowSystemGeometry(form.get()) == c.expected; }, 30000))
             << "main window: " << describe(windowSystemGeometry(form.get())) << "; expected "
             << describe(c.expected);
-        if (c.expected.width() == area.width()) {
-            const std::optional<QRect> shown = windowSystemGeometry(form.get());
-            EXPECT_TRUE(shown && area.contains(*shown)) << describe(shown);
-        }
+        const std::optional<QRect> shown = windowSystemGeometry(form.get());
+        EXPECT_TRUE(shown && area.contains(*shown)) << describe(shown);
         form->hide();
         form.reset();
         MainForm = nullptr;
