@@ -6,18 +6,18 @@
 #include <string>
 #include <string_view>
 
-// Changes a PDF file by an incremental update: the file's bytes stay as they
-// are, followed by new objects and new versions of its objects, their
-// cross-reference table and a trailer that points back to the file's own.
-class PdfIncrementalUpdate {
+// Writes a PDF file anew from one that has been read: its objects in use,
+// some of them replaced, new ones added, and one cross-reference table.
+// Objects that a newer version supersedes are left out, so the file carries
+// no dead copies.
+class PdfRewriter {
 public:
-    // `file` has read the bytes that the update will follow.
-    explicit PdfIncrementalUpdate(const PdfObjectReader& file);
+    // `file` has read the bytes that are written anew.
+    explicit PdfRewriter(const PdfObjectReader& file);
 
     // A new object; its number.
     int addObject(std::string body);
     void replaceObject(int number, std::string body);
-    bool empty() const { return m_objects.empty(); }
 
     static std::string reference(int number);
     // The body of a stream object: the dictionary (its /Length set) and the data.
@@ -25,8 +25,9 @@ public:
     // The same with the data Flate-compressed.
     static std::string compressedStreamBody(PdfDictionary dictionary, std::string_view data);
 
-    // The file's bytes followed by the update.
-    std::string appendTo(std::string pdf) const;
+    // The whole file; empty when an object of the file that is kept cannot
+    // be read.
+    std::string write() const;
 
 private:
     const PdfObjectReader& m_file;
