@@ -226,7 +226,9 @@ bool recodePages(const PdfObjectReader& file, const std::set<int>& embedded, Pdf
             const std::optional<std::string> content = withTwoByteCodes(*data, fonts);
             if (!content)
                 return false;
-            update.replaceObject(contentNumber, PdfRewriter::compressedStreamBody(std::move(*dictionary), *content));
+            // The pages' text is long: the fastest level still shrinks it
+            // several times over, in less time than the default level.
+            update.replaceObject(contentNumber, PdfRewriter::compressedStreamBody(std::move(*dictionary), *content, 1));
         }
     }
     return true;

@@ -51,9 +51,9 @@ std::string PdfRewriter::streamBody(PdfDictionary dictionary, std::string_view d
     return body;
 }
 
-std::string PdfRewriter::compressedStreamBody(PdfDictionary dictionary, std::string_view data)
+std::string PdfRewriter::compressedStreamBody(PdfDictionary dictionary, std::string_view data, int level)
 {
-    QByteArray compressed = qCompress(reinterpret_cast<const uchar*>(data.data()), qsizetype(data.size()));
+    QByteArray compressed = qCompress(reinterpret_cast<const uchar*>(data.data()), qsizetype(data.size()), level);
     compressed.remove(0, 4); // Qt's own length prefix; the rest is the zlib stream
     dictionary.set("Filter", "/FlateDecode");
     return streamBody(std::move(dictionary), std::string_view(compressed.constData(), std::size_t(compressed.size())));

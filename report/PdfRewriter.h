@@ -22,8 +22,8 @@ public:
     static std::string reference(int number);
     // The body of a stream object: the dictionary (its /Length set) and the data.
     static std::string streamBody(PdfDictionary dictionary, std::string_view data);
-    // The same with the data Flate-compressed.
-    static std::string compressedStreamBody(PdfDictionary dictionary, std::string_view data);
+    // The same with the data Flate-compressed at a zlib level (1 fastest, 9 smallest).
+    static std::string compressedStreamBody(PdfDictionary dictionary, std::string_view data, int level = 9);
 
     // The whole file; empty when an object of the file that is kept cannot
     // be read.
