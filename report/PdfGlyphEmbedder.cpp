@@ -189,26 +189,6 @@ std::set<std::string> embeddedFontNames(const PdfObjectReader& file, const PdfDi
     return names;
 }
 
-// The numbers of a page's content streams: one reference or an array of them.
-std::vector<int> contentStreams(const PdfDictionary& page)
-{
-    std::vector<int> numbers;
-    const std::string* contents = page.value("Contents");
-    if (!contents)
-        return numbers;
-    PdfDictionary holder;
-    for (std::size_t pos = 0; pos < contents->size();) {
-        pos = contents->find_first_of("0123456789", pos);
-        if (pos == std::string::npos)
-            break;
-        holder.set("Value", contents->substr(pos));
-        if (const int number = holder.reference("Value"))
-            numbers.push_back(number);
-        pos = contents->find('R', pos);
-    }
-    return numbers;
-}
-
 // Writes every page's content compressed, with the strings shown in the
 // embedded fonts in two-byte codes. False when a content stream cannot be read.
 bool recodePages(const PdfObjectReader& file, const std::set<int>& embedded, PdfRewriter& update)
@@ -218,7 +198,7 @@ bool recodePages(const PdfObjectReader& file, const std::set<int>& embedded, Pdf
         if (!page || page->name("Type") != "Page")
             continue;
         const std::set<std::string> fonts = embeddedFontNames(file, *page, embedded);
-        for (int contentNumber : contentStreams(*page)) {
+        for (int contentNumber : page->references("Contents")) {
             std::optional<PdfDictionary> dictionary = file.dictionary(contentNumber);
             const std::optional<std::string_view> data = file.streamData(contentNumber);
             if (!dictionary || !data || dictionary->value("Filter"))
@@ -226,6 +206,10 @@ bool recodePages(const PdfObjectReader& file, const std::set<int>& embedded, Pdf
             const std::optional<std::string> content = withTwoByteCodes(*data, fonts);
             if (!content)
                 return false;
+            // libharu writes a stream's length as an object of its own; the
+            // new stream has its length in place.
+            if (const int length = dictionary->reference("Length"))
+                update.removeObject(length);
             // The pages' text is long: the fastest level still shrinks it
             // several times over, in less time than the default level.
             update.replaceObject(contentNumber, PdfRewriter::compressedStreamBody(std::move(*dictionary), *content, 1));

@@ -167,18 +167,50 @@ std::string PdfDictionary::name(std::string_view key) const
     return text && text->size() > 1 && (*text)[0] == '/' ? text->substr(1) : std::string();
 }
 
+namespace {
+
+// The number of the object that the reference at pos names; 0 when there is
+// none. `end` is set past it.
+int referenceAt(std::string_view v, std::size_t pos, std::size_t& end)
+{
+    const std::optional<long long> number = integerAt(v, pos, end);
+    if (!number)
+        return 0;
+    const std::size_t numberEnd = end;
+    end = entryValueEnd(v, pos);
+    if (*number <= 0 || *number > 0x7FFFFFFF || end == numberEnd)
+        return 0;
+    return int(*number);
+}
+
+} // namespace
+
 int PdfDictionary::reference(std::string_view key) const
 {
     const std::string* text = value(key);
     if (!text)
         return 0;
     std::string_view v = *text;
-    std::size_t pos = skipWhite(v, v.empty() || v[0] != '[' ? 0 : 1);
     std::size_t end = 0;
-    const std::optional<long long> number = integerAt(v, pos, end);
-    if (!number || *number <= 0 || *number > 0x7FFFFFFF || entryValueEnd(v, pos) == end)
-        return 0;
-    return int(*number);
+    return referenceAt(v, skipWhite(v, v.empty() || v[0] != '[' ? 0 : 1), end);
+}
+
+std::vector<int> PdfDictionary::references(std::string_view key) const
+{
+    std::vector<int> numbers;
+    const std::string* text = value(key);
+    if (!text)
+        return numbers;
+    std::string_view v = *text;
+    for (std::size_t pos = skipWhite(v, v.empty() || v[0] != '[' ? 0 : 1); pos < v.size() && v[pos] != ']';) {
+        std::size_t end = 0;
+        const int number = referenceAt(v, pos, end);
+        if (number == 0)
+            break;
+        numbers.push_back(number);
+        pos = skipWhite(v, end);
+    }
+    return numbers;
 }
 
 void PdfDictionary::set(std::string_view key, std::string value)
@@ -307,9 +339,8 @@ std::optional<PdfDictionary> PdfObjectReader::dictionaryIn(const std::string& va
     std::optional<PdfDictionary> inPlace = PdfDictionary::parse(value);
     if (inPlace)
         return inPlace;
-    PdfDictionary holder;
-    holder.set("Value", value);
-    const int number = holder.reference("Value");
+    std::size_t end = 0;
+    const int number = referenceAt(value, skipWhite(value, 0), end);
     return number > 0 ? dictionary(number) : std::nullopt;
 }
 

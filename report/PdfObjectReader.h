@@ -23,6 +23,9 @@ public:
     // The number of the object a key refers to ("12 0 R", or the first one of
     // an array "[ 12 0 R ]"); 0 when it refers to none.
     int reference(std::string_view key) const;
+    // The numbers of every object a key refers to: one reference or an array
+    // of them.
+    std::vector<int> references(std::string_view key) const;
     // Replaces the entry's value, or adds the entry at the end.
     void set(std::string_view key, std::string value);
     // The dictionary written out, one entry a line.

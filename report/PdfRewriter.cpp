@@ -39,6 +39,8 @@ int PdfRewriter::addObject(std::string body)
 
 void PdfRewriter::replaceObject(int number, std::string body) { m_objects[number] = std::move(body); }
 
+void PdfRewriter::removeObject(int number) { m_removed.insert(number); }
+
 std::string PdfRewriter::reference(int number) { return std::to_string(number) + " 0 R"; }
 
 std::string PdfRewriter::streamBody(PdfDictionary dictionary, std::string_view data)
@@ -81,6 +83,8 @@ std::string PdfRewriter::write() const
             ++added;
             continue;
         }
+        if (m_removed.count(number))
+            continue;
         const std::optional<std::string_view> body = m_file.objectBody(number);
         if (!body)
             return {};

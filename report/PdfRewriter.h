@@ -3,6 +3,7 @@
 #include "report/PdfObjectReader.h"
 
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,8 @@ public:
     // A new object; its number.
     int addObject(std::string body);
     void replaceObject(int number, std::string body);
+    // An object of the file that nothing refers to any longer.
+    void removeObject(int number);
 
     static std::string reference(int number);
     // The body of a stream object: the dictionary (its /Length set) and the data.
@@ -33,4 +36,5 @@ private:
     const PdfObjectReader& m_file;
     int m_nextNumber;
     std::map<int, std::string> m_objects;
+    std::set<int> m_removed;
 };
