@@ -95,18 +95,18 @@ std::optional<LibraryFont> libraryFont(const PdfObjectReader& file, int number, 
 // for it.
 class SharedToUnicodeMaps {
 public:
-    SharedToUnicodeMaps(PdfRewriter& file, const CodeSet& codes) : m_file(file), m_codes(codes) {}
+    SharedToUnicodeMaps(PdfRewriter& rewriter, const CodeSet& codes) : m_rewriter(rewriter), m_codes(codes) {}
 
     int mapFor(FontCodes form)
     {
         int& number = m_numbers[form];
         if (number == 0)
-            number = m_file.addObject(PdfRewriter::compressedStreamBody({}, toUnicodeCMap(m_codes, form)));
+            number = m_rewriter.addObject(PdfRewriter::compressedStreamBody({}, toUnicodeCMap(m_codes, form)));
         return number;
     }
 
 private:
-    PdfRewriter& m_file;
+    PdfRewriter& m_rewriter;
     const CodeSet& m_codes;
     std::map<FontCodes, int> m_numbers;
 };
@@ -136,7 +136,7 @@ std::string codeWidths(const PdfDictionary& libraryCidFont, const CodeSet& codes
 // each code, and new versions of the library's three font objects that name
 // them, encoded Identity-H, its CIDs the codes. False (and nothing added)
 // when the font cannot be embedded.
-bool embedFont(LibraryFont font, const CodeSet& codes, SharedToUnicodeMaps& maps, PdfRewriter& update)
+bool embedFont(LibraryFont font, const CodeSet& codes, SharedToUnicodeMaps& maps, PdfRewriter& rewriter)
 {
     const std::string libraryName = font.cidFont.name("BaseFont");
     const std::shared_ptr<const TrueTypeFont> trueType = installedTrueTypeFont(substituteFamilyOf(libraryName));
@@ -152,24 +152,24 @@ bool embedFont(LibraryFont font, const CodeSet& codes, SharedToUnicodeMaps& maps
 
     PdfDictionary fontFileDictionary;
     fontFileDictionary.set("Length1", std::to_string(fontFile.size()));
-    const int fontFileNumber = update.addObject(PdfRewriter::streamBody(fontFileDictionary, fontFile));
-    const int glyphMapNumber = update.addObject(PdfRewriter::compressedStreamBody({}, glyphs.streamBytes()));
+    const int fontFileNumber = rewriter.addObject(PdfRewriter::streamBody(fontFileDictionary, fontFile));
+    const int glyphMapNumber = rewriter.addObject(PdfRewriter::compressedStreamBody({}, glyphs.streamBytes()));
 
     font.descriptor.set("FontName", '/' + name);
     font.descriptor.set("FontFile2", PdfRewriter::reference(fontFileNumber));
-    update.replaceObject(font.descriptorNumber, font.descriptor.text());
+    rewriter.replaceObject(font.descriptorNumber, font.descriptor.text());
 
     font.cidFont.set("Subtype", "/CIDFontType2");
     font.cidFont.set("BaseFont", '/' + name);
     font.cidFont.set("W", codeWidths(font.cidFont, codes));
     font.cidFont.set("CIDSystemInfo", kIdentitySystemInfo);
     font.cidFont.set("CIDToGIDMap", PdfRewriter::reference(glyphMapNumber));
-    update.replaceObject(font.cidFontNumber, font.cidFont.text());
+    rewriter.replaceObject(font.cidFontNumber, font.cidFont.text());
 
     font.type0.set("BaseFont", '/' + name + "-Identity-H");
     font.type0.set("Encoding", "/Identity-H");
     font.type0.set("ToUnicode", PdfRewriter::reference(maps.mapFor(FontCodes::TwoByte)));
-    update.replaceObject(font.type0Number, font.type0.text());
+    rewriter.replaceObject(font.type0Number, font.type0.text());
     return true;
 }
 
@@ -191,7 +191,7 @@ std::set<std::string> embeddedFontNames(const PdfObjectReader& file, const PdfDi
 
 // Writes every page's content compressed, with the strings shown in the
 // embedded fonts in two-byte codes. False when a content stream cannot be read.
-bool recodePages(const PdfObjectReader& file, const std::set<int>& embedded, PdfRewriter& update)
+bool recodePages(const PdfObjectReader& file, const std::set<int>& embedded, PdfRewriter& rewriter)
 {
     for (int number : file.objectNumbers()) {
         const std::optional<PdfDictionary> page = file.dictionary(number);
@@ -209,10 +209,10 @@ bool recodePages(const PdfObjectReader& file, const std::set<int>& embedded, Pdf
             // libharu writes a stream's length as an object of its own; the
             // new stream has its length in place.
             if (const int length = dictionary->reference("Length"))
-                update.removeObject(length);
+                rewriter.removeObject(length);
             // The pages' text is long: the fastest level still shrinks it
             // several times over, in less time than the default level.
-            update.replaceObject(contentNumber, PdfRewriter::compressedStreamBody(std::move(*dictionary), *content, 1));
+            rewriter.replaceObject(contentNumber, PdfRewriter::compressedStreamBody(std::move(*dictionary), *content, 1));
         }
     }
     return true;
@@ -241,9 +241,9 @@ std::string PdfGlyphEmbedder::embedInto(std::string pdf) const
     PdfObjectReader file;
     if (!file.read(pdf))
         return pdf;
-    PdfRewriter update(file);
+    PdfRewriter rewriter(file);
     const CodeSet all = allCodes();
-    SharedToUnicodeMaps maps(update, all);
+    SharedToUnicodeMaps maps(rewriter, all);
     std::set<int> embedded;
     for (int number : file.objectNumbers()) {
         std::optional<PdfDictionary> type0 = compositeFont(file, number);
@@ -254,16 +254,16 @@ std::string PdfGlyphEmbedder::embedInto(std::string pdf) const
         if (codes == m_codes.end()) // draws nothing: nothing to read back
             continue;
         std::optional<LibraryFont> font = libraryFont(file, number, *type0);
-        if (font && embedFont(std::move(*font), codes->second, maps, update)) {
+        if (font && embedFont(std::move(*font), codes->second, maps, rewriter)) {
             embedded.insert(number);
             continue;
         }
         type0->set("ToUnicode", PdfRewriter::reference(maps.mapFor(FontCodes::Rksj)));
-        update.replaceObject(number, type0->text());
+        rewriter.replaceObject(number, type0->text());
     }
-    if (!recodePages(file, embedded, update))
+    if (!recodePages(file, embedded, rewriter))
         return pdf;
-    std::string written = update.write();
+    std::string written = rewriter.write();
     return written.empty() ? pdf : written;
 }
 
