@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
@@ -188,6 +189,7 @@ void BM_PdfCommand(benchmark::State& state)
             state.SkipWithError("the PDF was not written");
     }
     state.SetLabel(fileHash(pdf).toStdString());
+    state.counters["pdf_bytes"] = double(QFileInfo(pdf).size());
 }
 BENCHMARK(BM_PdfCommand)->ArgName("long_texts")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -5,8 +5,9 @@
 #include "report/CidWidths.h"
 #include "report/FontCMaps.h"
 #include "report/InstalledFonts.h"
-#include "report/PdfIncrementalUpdate.h"
+#include "report/PdfContentRecoder.h"
 #include "report/PdfObjectReader.h"
+#include "report/PdfRewriter.h"
 #include "report/RksjCidMap.h"
 
 #include <QString>
@@ -16,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 
 namespace {
 
@@ -88,36 +90,25 @@ std::optional<LibraryFont> libraryFont(const PdfObjectReader& file, int number, 
     return font;
 }
 
-// The streams that every font of the document shares, each added to the
-// update once, when a font first asks for it.
-class SharedStreams {
+// The ToUnicode maps that the document's fonts share, one for each way of
+// writing codes, each added to the document once, when a font first asks
+// for it.
+class SharedToUnicodeMaps {
 public:
-    SharedStreams(PdfIncrementalUpdate& update, const CodeSet& codes) : m_update(update), m_codes(codes) {}
+    SharedToUnicodeMaps(PdfRewriter& rewriter, const CodeSet& codes) : m_rewriter(rewriter), m_codes(codes) {}
 
-    int toUnicode()
+    int mapFor(FontCodes form)
     {
-        if (m_toUnicode == 0)
-            m_toUnicode = m_update.addObject(PdfIncrementalUpdate::compressedStreamBody({}, toUnicodeCMap(m_codes)));
-        return m_toUnicode;
-    }
-
-    int codeAsCidEncoding()
-    {
-        if (m_encoding == 0) {
-            PdfDictionary dictionary;
-            dictionary.set("Type", "/CMap");
-            dictionary.set("CMapName", std::string("/") + kCodeAsCidCMapName);
-            dictionary.set("CIDSystemInfo", kCodeAsCidSystemInfo);
-            m_encoding = m_update.addObject(PdfIncrementalUpdate::compressedStreamBody(dictionary, codeAsCidCMap()));
-        }
-        return m_encoding;
+        int& number = m_numbers[form];
+        if (number == 0)
+            number = m_rewriter.addObject(PdfRewriter::compressedStreamBody({}, toUnicodeCMap(m_codes, form)));
+        return number;
     }
 
 private:
-    PdfIncrementalUpdate& m_update;
+    PdfRewriter& m_rewriter;
     const CodeSet& m_codes;
-    int m_toUnicode = 0;
-    int m_encoding = 0;
+    std::map<FontCodes, int> m_numbers;
 };
 
 // The /W array of an embedded font, whose CIDs are the codes: each code as
@@ -141,11 +132,11 @@ std::string codeWidths(const PdfDictionary& libraryCidFont, const CodeSet& codes
     return CidWidths::array(widths);
 }
 
-// Adds the embedded font to the update: the subset font file, the glyph of
+// Adds the embedded font to the document: the subset font file, the glyph of
 // each code, and new versions of the library's three font objects that name
-// them, with the encoding that makes each code its own CID. False (and
-// nothing added) when the font cannot be embedded.
-bool embedFont(LibraryFont font, const CodeSet& codes, SharedStreams& shared, PdfIncrementalUpdate& update)
+// them, encoded Identity-H, its CIDs the codes. False (and nothing added)
+// when the font cannot be embedded.
+bool embedFont(LibraryFont font, const CodeSet& codes, SharedToUnicodeMaps& maps, PdfRewriter& rewriter)
 {
     const std::string libraryName = font.cidFont.name("BaseFont");
     const std::shared_ptr<const TrueTypeFont> trueType = installedTrueTypeFont(substituteFamilyOf(libraryName));
@@ -161,24 +152,69 @@ bool embedFont(LibraryFont font, const CodeSet& codes, SharedStreams& shared, Pd
 
     PdfDictionary fontFileDictionary;
     fontFileDictionary.set("Length1", std::to_string(fontFile.size()));
-    const int fontFileNumber = update.addObject(PdfIncrementalUpdate::streamBody(fontFileDictionary, fontFile));
-    const int glyphMapNumber = update.addObject(PdfIncrementalUpdate::compressedStreamBody({}, glyphs.streamBytes()));
+    const int fontFileNumber = rewriter.addObject(PdfRewriter::streamBody(fontFileDictionary, fontFile));
+    const int glyphMapNumber = rewriter.addObject(PdfRewriter::compressedStreamBody({}, glyphs.streamBytes()));
 
     font.descriptor.set("FontName", '/' + name);
-    font.descriptor.set("FontFile2", PdfIncrementalUpdate::reference(fontFileNumber));
-    update.replaceObject(font.descriptorNumber, font.descriptor.text());
+    font.descriptor.set("FontFile2", PdfRewriter::reference(fontFileNumber));
+    rewriter.replaceObject(font.descriptorNumber, font.descriptor.text());
 
     font.cidFont.set("Subtype", "/CIDFontType2");
     font.cidFont.set("BaseFont", '/' + name);
     font.cidFont.set("W", codeWidths(font.cidFont, codes));
-    font.cidFont.set("CIDSystemInfo", kCodeAsCidSystemInfo);
-    font.cidFont.set("CIDToGIDMap", PdfIncrementalUpdate::reference(glyphMapNumber));
-    update.replaceObject(font.cidFontNumber, font.cidFont.text());
+    font.cidFont.set("CIDSystemInfo", kIdentitySystemInfo);
+    font.cidFont.set("CIDToGIDMap", PdfRewriter::reference(glyphMapNumber));
+    rewriter.replaceObject(font.cidFontNumber, font.cidFont.text());
 
-    const std::string encoding = font.type0.name("Encoding");
-    font.type0.set("BaseFont", '/' + name + (encoding.empty() ? std::string() : '-' + encoding));
-    font.type0.set("Encoding", PdfIncrementalUpdate::reference(shared.codeAsCidEncoding()));
-    update.replaceObject(font.type0Number, font.type0.text());
+    font.type0.set("BaseFont", '/' + name + "-Identity-H");
+    font.type0.set("Encoding", "/Identity-H");
+    font.type0.set("ToUnicode", PdfRewriter::reference(maps.mapFor(FontCodes::TwoByte)));
+    rewriter.replaceObject(font.type0Number, font.type0.text());
+    return true;
+}
+
+// The names a page gives the embedded fonts among its resources.
+std::set<std::string> embeddedFontNames(const PdfObjectReader& file, const PdfDictionary& page,
+                                        const std::set<int>& embedded)
+{
+    std::set<std::string> names;
+    const std::string* resourcesValue = page.value("Resources");
+    const std::optional<PdfDictionary> resources = resourcesValue ? file.dictionaryIn(*resourcesValue) : std::nullopt;
+    const std::string* fontsValue = resources ? resources->value("Font") : nullptr;
+    const std::optional<PdfDictionary> fonts = fontsValue ? file.dictionaryIn(*fontsValue) : std::nullopt;
+    if (fonts)
+        for (const PdfDictionary::Entry& entry : fonts->entries)
+            if (embedded.count(fonts->reference(entry.key)))
+                names.insert(entry.key);
+    return names;
+}
+
+// Writes every page's content compressed, with the strings shown in the
+// embedded fonts in two-byte codes. False when a content stream cannot be read.
+bool recodePages(const PdfObjectReader& file, const std::set<int>& embedded, PdfRewriter& rewriter)
+{
+    for (int number : file.objectNumbers()) {
+        const std::optional<PdfDictionary> page = file.dictionary(number);
+        if (!page || page->name("Type") != "Page")
+            continue;
+        const std::set<std::string> fonts = embeddedFontNames(file, *page, embedded);
+        for (int contentNumber : page->references("Contents")) {
+            std::optional<PdfDictionary> dictionary = file.dictionary(contentNumber);
+            const std::optional<std::string_view> data = file.streamData(contentNumber);
+            if (!dictionary || !data || dictionary->value("Filter"))
+                return false;
+            const std::optional<std::string> content = withTwoByteCodes(*data, fonts);
+            if (!content)
+                return false;
+            // libharu writes a stream's length as an object of its own; the
+            // new stream has its length in place.
+            if (const int length = dictionary->reference("Length"))
+                rewriter.removeObject(length);
+            // The pages' text is long: the fastest level still shrinks it
+            // several times over, in less time than the default level.
+            rewriter.replaceObject(contentNumber, PdfRewriter::compressedStreamBody(std::move(*dictionary), *content, 1));
+        }
+    }
     return true;
 }
 
@@ -196,8 +232,8 @@ void PdfGlyphEmbedder::addText(const std::string& fontName, std::string_view tex
     }
 }
 
-// Every composite font gets the one ToUnicode map of all the codes drawn,
-// embedded or not, so that the text reads back as the list holds it.
+// Every composite font that draws text gets a ToUnicode map of all the codes
+// drawn, embedded or not, so that the text reads back as the list holds it.
 std::string PdfGlyphEmbedder::embedInto(std::string pdf) const
 {
     if (m_codes.empty()) // nothing drawn, nothing to embed or read back
@@ -205,23 +241,30 @@ std::string PdfGlyphEmbedder::embedInto(std::string pdf) const
     PdfObjectReader file;
     if (!file.read(pdf))
         return pdf;
-    PdfIncrementalUpdate update(file);
+    PdfRewriter rewriter(file);
     const CodeSet all = allCodes();
-    SharedStreams shared(update, all);
+    SharedToUnicodeMaps maps(rewriter, all);
+    std::set<int> embedded;
     for (int number : file.objectNumbers()) {
         std::optional<PdfDictionary> type0 = compositeFont(file, number);
         if (!type0)
             continue;
-        type0->set("ToUnicode", PdfIncrementalUpdate::reference(shared.toUnicode()));
-        update.replaceObject(number, type0->text());
-        std::optional<LibraryFont> font = libraryFont(file, number, std::move(*type0));
-        if (!font)
+        const std::optional<PdfDictionary> cidFont = file.dictionary(type0->reference("DescendantFonts"));
+        const auto codes = m_codes.find(cidFont ? cidFont->name("BaseFont") : std::string());
+        if (codes == m_codes.end()) // draws nothing: nothing to read back
             continue;
-        const auto codes = m_codes.find(font->cidFont.name("BaseFont"));
-        if (codes != m_codes.end())
-            embedFont(std::move(*font), codes->second, shared, update);
+        std::optional<LibraryFont> font = libraryFont(file, number, *type0);
+        if (font && embedFont(std::move(*font), codes->second, maps, rewriter)) {
+            embedded.insert(number);
+            continue;
+        }
+        type0->set("ToUnicode", PdfRewriter::reference(maps.mapFor(FontCodes::Rksj)));
+        rewriter.replaceObject(number, type0->text());
     }
-    return update.appendTo(std::move(pdf));
+    if (!recodePages(file, embedded, rewriter))
+        return pdf;
+    std::string written = rewriter.write();
+    return written.empty() ? pdf : written;
 }
 
 CodeSet PdfGlyphEmbedder::allCodes() const

@@ -9,9 +9,10 @@
 // Makes a document that libharu wrote with its Japanese CID fonts, which it
 // names but does not carry, carry the glyphs its text uses: from the fonts
 // that the program draws those fonts with on screen (MS-Gothic with
-// IPAGothic, ...). The text, its encoding and the widths stay as the library
-// wrote them; the embedded fonts and the maps that read the text back as
-// characters follow as an incremental update.
+// IPAGothic, ...). The text's places and widths stay as the library laid
+// them out; the text shown in an embedded font is written in its encoding,
+// Identity-H, with two-byte codes. The file is written anew, its page
+// contents compressed.
 class PdfGlyphEmbedder {
 public:
     // Records the codes of a CP932 text drawn in the library's font of that
@@ -20,8 +21,8 @@ public:
 
     // The document with the glyphs of every recorded font embedded, and every
     // font with a ToUnicode map of the recorded codes. A font whose substitute
-    // is not installed, or cannot be embedded, keeps the library's glyphs; a
-    // document that cannot be read stays as it is.
+    // is not installed, or cannot be embedded, keeps the library's glyphs and
+    // encoding; a document that cannot be read stays as it is.
     std::string embedInto(std::string pdf) const;
 
 private:

@@ -1,5 +1,6 @@
 #include "report/PdfObjectReader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <set>
 
@@ -166,18 +167,50 @@ std::string PdfDictionary::name(std::string_view key) const
     return text && text->size() > 1 && (*text)[0] == '/' ? text->substr(1) : std::string();
 }
 
+namespace {
+
+// The number of the object that the reference at pos names; 0 when there is
+// none. `end` is set past it.
+int referenceAt(std::string_view v, std::size_t pos, std::size_t& end)
+{
+    const std::optional<long long> number = integerAt(v, pos, end);
+    if (!number)
+        return 0;
+    const std::size_t numberEnd = end;
+    end = entryValueEnd(v, pos);
+    if (*number <= 0 || *number > 0x7FFFFFFF || end == numberEnd)
+        return 0;
+    return int(*number);
+}
+
+} // namespace
+
 int PdfDictionary::reference(std::string_view key) const
 {
     const std::string* text = value(key);
     if (!text)
         return 0;
     std::string_view v = *text;
-    std::size_t pos = skipWhite(v, v.empty() || v[0] != '[' ? 0 : 1);
     std::size_t end = 0;
-    const std::optional<long long> number = integerAt(v, pos, end);
-    if (!number || *number <= 0 || *number > 0x7FFFFFFF || entryValueEnd(v, pos) == end)
-        return 0;
-    return int(*number);
+    return referenceAt(v, skipWhite(v, v.empty() || v[0] != '[' ? 0 : 1), end);
+}
+
+std::vector<int> PdfDictionary::references(std::string_view key) const
+{
+    std::vector<int> numbers;
+    const std::string* text = value(key);
+    if (!text)
+        return numbers;
+    std::string_view v = *text;
+    for (std::size_t pos = skipWhite(v, v.empty() || v[0] != '[' ? 0 : 1); pos < v.size() && v[pos] != ']';) {
+        std::size_t end = 0;
+        const int number = referenceAt(v, pos, end);
+        if (number == 0)
+            break;
+        numbers.push_back(number);
+        pos = skipWhite(v, end);
+    }
+    return numbers;
 }
 
 void PdfDictionary::set(std::string_view key, std::string value)
@@ -189,6 +222,8 @@ void PdfDictionary::set(std::string_view key, std::string value)
         }
     entries.push_back({std::string(key), std::move(value)});
 }
+
+std::optional<PdfDictionary> PdfDictionary::parse(std::string_view text) { return dictionaryAt(text, 0); }
 
 std::string PdfDictionary::text() const
 {
@@ -274,11 +309,11 @@ std::vector<int> PdfObjectReader::objectNumbers() const
     return numbers;
 }
 
-std::optional<PdfDictionary> PdfObjectReader::dictionary(int number) const
+std::size_t PdfObjectReader::valueStart(int number) const
 {
     const auto found = m_offsets.find(number);
     if (found == m_offsets.end())
-        return std::nullopt;
+        return npos;
     std::string_view pdf = m_pdf;
     std::size_t end = 0;
     std::size_t pos = skipWhite(pdf, found->second);
@@ -287,6 +322,103 @@ std::optional<PdfDictionary> PdfObjectReader::dictionary(int number) const
     const std::optional<long long> generation = integerAt(pdf, pos, end);
     pos = skipWhite(pdf, end);
     if (objectNumber != number || !generation || !keywordAt(pdf, pos, "obj"))
+        return npos;
+    return pos + 3;
+}
+
+std::optional<PdfDictionary> PdfObjectReader::dictionary(int number) const
+{
+    const std::size_t start = valueStart(number);
+    if (start == npos)
         return std::nullopt;
-    return dictionaryAt(pdf, pos + 3);
+    return dictionaryAt(m_pdf, start);
+}
+
+std::optional<PdfDictionary> PdfObjectReader::dictionaryIn(const std::string& value) const
+{
+    std::optional<PdfDictionary> inPlace = PdfDictionary::parse(value);
+    if (inPlace)
+        return inPlace;
+    std::size_t end = 0;
+    const int number = referenceAt(value, skipWhite(value, 0), end);
+    return number > 0 ? dictionary(number) : std::nullopt;
+}
+
+std::optional<std::string_view> PdfObjectReader::streamDataAt(std::size_t pos, const PdfDictionary& dictionary) const
+{
+    std::string_view pdf = m_pdf;
+    pos = skipWhite(pdf, pos);
+    if (!keywordAt(pdf, pos, "stream"))
+        return std::nullopt;
+    pos += 6;
+    if (pdf.substr(pos, 2) == "\r\n")
+        pos += 2;
+    else if (pos < pdf.size() && pdf[pos] == '\n')
+        pos += 1;
+    else
+        return std::nullopt;
+    const std::string* lengthText = dictionary.value("Length");
+    if (!lengthText)
+        return std::nullopt;
+    std::string_view length = *lengthText;
+    if (const int number = dictionary.reference("Length")) {
+        const std::optional<std::string_view> body = objectBody(number);
+        if (!body)
+            return std::nullopt;
+        length = *body;
+    }
+    std::size_t end = 0;
+    const std::optional<long long> size = integerAt(length, skipWhite(length, 0), end);
+    if (!size || *size < 0 || std::size_t(*size) > pdf.size() - pos)
+        return std::nullopt;
+    const std::size_t dataEnd = pos + std::size_t(*size);
+    if (!keywordAt(pdf, skipWhite(pdf, dataEnd), "endstream"))
+        return std::nullopt;
+    return pdf.substr(pos, std::size_t(*size));
+}
+
+std::optional<std::string_view> PdfObjectReader::objectBody(int number) const
+{
+    const std::size_t start = valueStart(number);
+    if (start == npos)
+        return std::nullopt;
+    std::string_view pdf = m_pdf;
+    const std::size_t valuePos = skipWhite(pdf, start);
+    std::size_t end = valueEnd(pdf, valuePos, 0);
+    if (end == npos)
+        return std::nullopt;
+    if (keywordAt(pdf, skipWhite(pdf, end), "stream")) {
+        const std::optional<PdfDictionary> streamDictionary = dictionaryAt(pdf, valuePos);
+        if (!streamDictionary)
+            return std::nullopt;
+        const std::optional<std::string_view> data = streamDataAt(end, *streamDictionary);
+        if (!data)
+            return std::nullopt;
+        end = skipWhite(pdf, std::size_t(data->data() + data->size() - pdf.data())) + 9; // past "endstream"
+    }
+    if (!keywordAt(pdf, skipWhite(pdf, end), "endobj"))
+        return std::nullopt;
+    return pdf.substr(valuePos, end - valuePos);
+}
+
+std::optional<std::string_view> PdfObjectReader::streamData(int number) const
+{
+    const std::size_t start = valueStart(number);
+    if (start == npos)
+        return std::nullopt;
+    std::string_view pdf = m_pdf;
+    const std::size_t valuePos = skipWhite(pdf, start);
+    const std::optional<PdfDictionary> streamDictionary = dictionaryAt(pdf, valuePos);
+    const std::size_t end = valueEnd(pdf, valuePos, 0);
+    if (!streamDictionary || end == npos)
+        return std::nullopt;
+    return streamDataAt(end, *streamDictionary);
+}
+
+std::size_t PdfObjectReader::firstObjectOffset() const
+{
+    std::size_t first = m_xrefOffset;
+    for (const auto& [number, offset] : m_offsets)
+        first = std::min(first, offset);
+    return first;
 }

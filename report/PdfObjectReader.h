@@ -23,10 +23,15 @@ public:
     // The number of the object a key refers to ("12 0 R", or the first one of
     // an array "[ 12 0 R ]"); 0 when it refers to none.
     int reference(std::string_view key) const;
+    // The numbers of every object a key refers to: one reference or an array
+    // of them.
+    std::vector<int> references(std::string_view key) const;
     // Replaces the entry's value, or adds the entry at the end.
     void set(std::string_view key, std::string value);
     // The dictionary written out, one entry a line.
     std::string text() const;
+    // Reads a dictionary written as "<< ... >>"; empty when it is none.
+    static std::optional<PdfDictionary> parse(std::string_view text);
 
     std::vector<Entry> entries;
 };
@@ -40,6 +45,7 @@ public:
     bool read(std::string_view pdf);
 
     const PdfDictionary& trailer() const { return m_trailer; }
+    std::string_view bytes() const { return m_pdf; }
     // Where the last cross-reference table starts.
     std::size_t lastXrefOffset() const { return m_xrefOffset; }
     // The numbers of the objects in use, in ascending order.
@@ -47,8 +53,24 @@ public:
     // The dictionary of an object (of a stream object, the stream's); empty
     // when the object is not in use or is no dictionary.
     std::optional<PdfDictionary> dictionary(int number) const;
+    // A dictionary that a value holds, written in place or referred to.
+    std::optional<PdfDictionary> dictionaryIn(const std::string& value) const;
+    // What an object holds, as it is written between "obj" and "endobj" (a
+    // stream object's dictionary and data included); empty when it cannot be
+    // read.
+    std::optional<std::string_view> objectBody(int number) const;
+    // The data of a stream object as it is written (not decoded); empty when
+    // it cannot be read.
+    std::optional<std::string_view> streamData(int number) const;
+    // Where the file's first object starts: what comes before it is the header.
+    std::size_t firstObjectOffset() const;
 
 private:
+    // Where the object's value starts, past "n g obj"; npos when it is none.
+    std::size_t valueStart(int number) const;
+    // The stream data that follows a stream's dictionary ending at `pos`.
+    std::optional<std::string_view> streamDataAt(std::size_t pos, const PdfDictionary& dictionary) const;
+
     // `listed`: the objects that newer sections already place or free.
     bool readXrefSection(std::size_t offset, std::set<int>& listed, std::optional<PdfDictionary>& trailer);
 

@@ -12,7 +12,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libjpeg62-turbo-dev libpng-dev
   poppler-utils poppler-data mupdf-tools ghostscript
   xvfb openbox x11-utils libxcb-xtest0-dev
-  python3
+  python3 python3-pdfminer python3-pypdf
   xchm xdg-utils
   libchm-dev
   cups libcups2-dev

@@ -1,6 +1,6 @@
 // The PDF carries the glyphs of its texts, so that the desktop's viewers
 // (poppler through cairo) draw what the program shows on screen, with the
-// text, its bytes and its layout as libharu writes them.
+// text and its layout as libharu writes them, in two-byte codes.
 
 #include "report/InstalledFonts.h"
 #include "report/Nspdf.h"
@@ -19,6 +19,7 @@
 
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -247,11 +248,11 @@ TEST(PdfGlyphs, BlanksBetweenCharactersStayBlank)
     }
 }
 
-// The viewer finds each code's CID through the embedded font's encoding,
-// which gives it the CID of its own value, and then the glyph through the
-// document's CIDToGIDMap: the glyph the screen's font has for the character.
-// The widths stay those of the CIDs of the standard CMap, which the library
-// lays the text out with.
+// The viewer takes each two-byte code as its CID (Identity-H), and finds the
+// glyph through the document's CIDToGIDMap: the glyph the screen's font has
+// for the character. The code is the CP932 code, a single byte b as 00 b. The
+// widths stay those of the CIDs of the standard CMap, which the library lays
+// the text out with.
 TEST(PdfGlyphs, GlyphOfEachCodeIsTheFontsGlyphForItsCharacter)
 {
     const std::map<unsigned, unsigned> standard = standardCMap();
@@ -290,9 +291,10 @@ TEST(PdfGlyphs, GlyphOfEachCodeIsTheFontsGlyphForItsCharacter)
     }
 }
 
-// The fonts follow the document as an update: what libharu wrote (and
-// writes when a font cannot be had) stays byte for byte, and so do the
-// texts that pdftotext reads and their places.
+// Embedding changes only the fonts and the codes of the text shown in them:
+// the content that libharu wrote (and writes when a font cannot be had) stays
+// as it is, its texts in two-byte codes, and so do the texts that pdftotext
+// reads and their places. The file holds one version of each object.
 TEST(PdfGlyphs, FontThatCannotBeHadLeavesTheDocumentAsTheLibraryWroteIt)
 {
     TextPage page;
@@ -302,8 +304,17 @@ TEST(PdfGlyphs, FontThatCannotBeHadLeavesTheDocumentAsTheLibraryWroteIt)
     const QString embedded = page.write(QStringLiteral("embedded.pdf"));
     const QByteArray embeddedBytes = readFileBytes(embedded);
     const QString fonts = runPdfTool(QStringLiteral("pdffonts"), {embedded});
-    EXPECT_EQ(fonts.count(QRegularExpression(QStringLiteral("CID TrueType\\s+Custom\\s+yes\\s+yes\\s+yes"))), 3)
+    EXPECT_EQ(fonts.count(QRegularExpression(QStringLiteral("CID TrueType\\s+Identity-H\\s+yes\\s+yes\\s+yes"))), 3)
         << fonts.toStdString();
+    EXPECT_EQ(embeddedBytes.count("%%EOF"), 1);
+    std::set<int> objects;
+    static const QRegularExpression object(QStringLiteral("\\n(\\d+) 0 obj\\n"));
+    for (auto it = object.globalMatch(QString::fromLatin1(embeddedBytes)); it.hasNext();)
+        EXPECT_TRUE(objects.insert(it.next().captured(1).toInt()).second);
+    const QList<QByteArray> embeddedCodes = pdfDrawnCodes(embeddedBytes);
+    ASSERT_EQ(embeddedCodes.size(), qsizetype(page.texts.size()));
+    static const QRegularExpression shownString(QStringLiteral("<[0-9A-F]*>"));
+    const QString embeddedContent = QString::fromLatin1(pdfContents(embeddedBytes)).replace(shownString, QString());
 
     const QString notAFont = page.temp.file(QStringLiteral("not-a-font.ttf"));
     QFile junk(notAFont);
@@ -323,8 +334,14 @@ TEST(PdfGlyphs, FontThatCannotBeHadLeavesTheDocumentAsTheLibraryWroteIt)
                       .count(QRegularExpression(QStringLiteral("CID Type 0\\s+90ms-RKSJ-H\\s+no\\s+no\\s+yes"))),
                   3)
             << what;
-        const QByteArray libraryPart = plainBytes.left(plainBytes.indexOf("%%EOF") + 5);
-        EXPECT_TRUE(embeddedBytes.startsWith(libraryPart)) << what;
+        const QList<QByteArray> plainCodes = pdfDrawnCodes(plainBytes);
+        ASSERT_EQ(plainCodes.size(), embeddedCodes.size()) << what;
+        for (qsizetype i = 0; i < plainCodes.size(); ++i) {
+            EXPECT_EQ(plainCodes[i].toStdString(), page.texts[std::size_t(i)].cp932) << what;
+            EXPECT_EQ(cp932FromTwoByteCodes(embeddedCodes[i]), plainCodes[i]) << what;
+            EXPECT_EQ(embeddedCodes[i].size(), 2 * qsizetype(cp932ToUtf16(page.texts[std::size_t(i)].cp932).size()));
+        }
+        EXPECT_EQ(QString::fromLatin1(pdfContents(plainBytes)).replace(shownString, QString()), embeddedContent) << what;
         EXPECT_GT(embeddedBytes.size(), plainBytes.size()) << what;
         EXPECT_EQ(pdfText(embedded), pdfText(plain)) << what;
         EXPECT_EQ(runPdfTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), embedded, QStringLiteral("-")}),
@@ -336,11 +353,10 @@ TEST(PdfGlyphs, FontThatCannotBeHadLeavesTheDocumentAsTheLibraryWroteIt)
 // A document the embedder cannot follow is written as it is, never spoilt.
 TEST(PdfGlyphs, DocumentThatCannotBeReadStaysAsItIs)
 {
-    TextPage page;
-    page.texts.push_back({{20, 20, 1100, 120}, "MS-Gothic", "A B"});
-    const std::string pdf = readFileBytes(page.write(QStringLiteral("whole.pdf"), [](const std::string&) {
-                                return FontFileLocation{};
-                            })).toStdString();
+    // With nothing drawn, the document is as libharu writes it, with its
+    // default font.
+    const TextPage page;
+    const std::string pdf = readFileBytes(page.write(QStringLiteral("whole.pdf"))).toStdString();
     const std::size_t xref = pdf.rfind("xref\n0 ");
     ASSERT_NE(xref, std::string::npos);
     const std::size_t startxref = pdf.rfind("startxref\n");
@@ -352,7 +368,7 @@ TEST(PdfGlyphs, DocumentThatCannotBeReadStaysAsItIs)
         pdf.substr(0, pdf.find("/DescendantFonts")) + pdf.substr(pdf.find("startxref")),
     };
     PdfGlyphEmbedder embedder;
-    embedder.addText("MS-Gothic", "A B");
+    embedder.addText("MS-PGothic", "A B");
     for (const std::string& bytes : cases)
         EXPECT_EQ(embedder.embedInto(bytes), bytes) << bytes.substr(0, 40);
     EXPECT_NE(embedder.embedInto(pdf), pdf);

@@ -38,20 +38,43 @@ double pdfWordTop(const QString& file, int page, const QString& word)
     return m.hasMatch() ? m.captured(1).toDouble() : -1.0;
 }
 
+QByteArray pdfContents(const QByteArray& pdf)
+{
+    static const QRegularExpression reference(QStringLiteral("/Contents (\\d+) 0 R"));
+    QByteArray contents;
+    for (auto it = reference.globalMatch(QString::fromLatin1(pdf)); it.hasNext();)
+        contents += pdfStreamData(pdf, it.next().captured(1).toInt());
+    return contents;
+}
+
 QList<QByteArray> pdfDrawnCodes(const QByteArray& pdf)
 {
     static const QRegularExpression shown(QStringLiteral("\n<([0-9A-Fa-f]*)> (?:'|Tj)(?=\n)"));
     QList<QByteArray> codes;
-    for (auto it = shown.globalMatch(QString::fromLatin1(pdf)); it.hasNext();)
+    for (auto it = shown.globalMatch(QString::fromLatin1(pdfContents(pdf))); it.hasNext();)
         codes << QByteArray::fromHex(it.next().captured(1).toLatin1());
     return codes;
 }
 
+QByteArray cp932FromTwoByteCodes(const QByteArray& codes)
+{
+    QByteArray bytes;
+    for (qsizetype i = 0; i + 1 < codes.size(); i += 2) {
+        if (codes[i] != '\0')
+            bytes += codes[i];
+        bytes += codes[i + 1];
+    }
+    return bytes;
+}
+
 QStringList pdfDrawnTexts(const QByteArray& pdf)
 {
+    const bool twoByteCodes = pdf.contains("/Encoding /Identity-H");
     QStringList texts;
-    for (const QByteArray& bytes : pdfDrawnCodes(pdf))
+    for (const QByteArray& codes : pdfDrawnCodes(pdf)) {
+        const QByteArray bytes = twoByteCodes ? cp932FromTwoByteCodes(codes) : codes;
         texts << QString::fromStdU16String(cp932ToUtf16(std::string_view(bytes.constData(), std::size_t(bytes.size()))));
+    }
     return texts;
 }
 
@@ -65,10 +88,18 @@ QByteArray pdfStreamData(const QByteArray& pdf, int number)
         return {};
     const QByteArray dictionary = pdf.mid(object, dictionaryEnd - object);
     const QRegularExpressionMatch length =
-        QRegularExpression(QStringLiteral("/Length (\\d+)")).match(QString::fromLatin1(dictionary));
+        QRegularExpression(QStringLiteral("/Length (\\d+)( 0 R)?")).match(QString::fromLatin1(dictionary));
     if (!length.hasMatch())
         return {};
-    const QByteArray data = pdf.mid(dictionaryEnd + 9, length.captured(1).toLongLong());
+    qsizetype size = length.captured(1).toLongLong();
+    if (length.hasCaptured(2)) { // libharu writes the length after the data, as an object of its own
+        const QByteArray lengthObject = "\n" + length.captured(1).toLatin1() + " 0 obj\n";
+        const qsizetype at = pdf.lastIndexOf(lengthObject);
+        if (at < 0)
+            return {};
+        size = pdf.mid(at + lengthObject.size(), 20).split('\n').front().toLongLong();
+    }
+    const QByteArray data = pdf.mid(dictionaryEnd + 9, size);
     if (!dictionary.contains("/FlateDecode"))
         return data;
     // qUncompress wants the inflated size first; a guess will do, it grows.
@@ -116,11 +147,11 @@ std::vector<ToUnicodeMap> pdfToUnicodeMaps(const QByteArray& pdf)
     return maps;
 }
 
-QString readThroughMap(const QByteArray& codes, const ToUnicodeMap& map)
+QString readThroughMap(const QByteArray& codes, const ToUnicodeMap& map, bool twoByteCodes)
 {
     QString text;
     for (qsizetype i = 0; i < codes.size();) {
-        const qsizetype length = isCp932LeadByte(uchar(codes[i])) && i + 1 < codes.size() ? 2 : 1;
+        const qsizetype length = twoByteCodes || (isCp932LeadByte(uchar(codes[i])) && i + 1 < codes.size()) ? 2 : 1;
         const auto found = map.find(codes.mid(i, length));
         text += found != map.end() ? found->second : QString(QChar(0xFFFD));
         i += length;

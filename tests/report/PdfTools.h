@@ -18,9 +18,14 @@ QString pdfText(const QString& file, int page = 0);
 // Top of the first word of a page that reads exactly word, in points from the
 // top of the page (pdftotext -bbox); -1 when there is none.
 double pdfWordTop(const QString& file, int page, const QString& word);
+// The content streams of the document's pages, inflated, one after the other.
+QByteArray pdfContents(const QByteArray& pdf);
 // The texts that the document's content streams show, in the order they are
-// drawn: each shown string (a line of a text box) decoded from CP932.
+// drawn: each shown string (a line of a text box) decoded from CP932, or from
+// two-byte codes in a document whose fonts are encoded Identity-H.
 QStringList pdfDrawnTexts(const QByteArray& pdf);
+// The CP932 bytes of a string of two-byte codes.
+QByteArray cp932FromTwoByteCodes(const QByteArray& codes);
 // The data of the last version of a stream object, inflated when it is
 // compressed; empty when it cannot be read.
 QByteArray pdfStreamData(const QByteArray& pdf, int number);
@@ -35,9 +40,9 @@ ToUnicodeMap parseToUnicodeCMap(const QString& cmap);
 // Each ToUnicode map that the document's fonts refer to, decoded.
 std::vector<ToUnicodeMap> pdfToUnicodeMaps(const QByteArray& pdf);
 // A shown code string read through a map, as a reader extracts its text: two
-// bytes for a CP932 lead byte, one otherwise; a code the map lacks reads as
-// U+FFFD.
-QString readThroughMap(const QByteArray& codes, const ToUnicodeMap& map);
+// bytes a code when twoByteCodes, otherwise two bytes for a CP932 lead byte
+// and one for any other; a code the map lacks reads as U+FFFD.
+QString readThroughMap(const QByteArray& codes, const ToUnicodeMap& map, bool twoByteCodes);
 int pdfPageCount(const QString& file);
 // "w x h" of a page in points, as pdfinfo prints it.
 QString pdfPageSize(const QString& file, int page);

@@ -156,8 +156,7 @@ TEST_F(CapturedReport, EveryRowLandsOnceOnThePageItIsPrintedOn)
     const QString images = runPdfTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), out});
     EXPECT_EQ(images.count(QStringLiteral(" jpeg ")), 25);
     // Frames: the column header's and one per row.
-    const QByteArray bytes = readFileBytes(out);
-    EXPECT_EQ(bytes.count(" re\n"), 3 + 25);
+    EXPECT_EQ(pdfContents(readFileBytes(out)).count(" re\n"), 3 + 25);
     EXPECT_EQ(sbfFileCount(temp.path()), 0);
 }
 

@@ -17,6 +17,15 @@ struct ListedTexts {
     QString description;
 };
 
+// The text of every page, as Python programs extract it.
+constexpr const char* kPdfminerText = "import sys\n"
+                                      "from pdfminer.high_level import extract_text\n"
+                                      "sys.stdout.buffer.write(extract_text(sys.argv[1]).encode())\n";
+constexpr const char* kPypdfText = "import sys\n"
+                                   "from pypdf import PdfReader\n"
+                                   "pages = PdfReader(sys.argv[1]).pages\n"
+                                   "sys.stdout.buffer.write('\\n'.join(p.extract_text() for p in pages).encode())\n";
+
 // Fills the shown list's rows with the given names and descriptions.
 void setTexts(XnsGrid& grid, const std::vector<ListedTexts>& rows)
 {
@@ -100,7 +109,7 @@ TEST_F(StockListPdf, TextsWithTheSummationSignAreDrawnLineForLine)
         EXPECT_EQ(linesDrawnFor(drawn, from, c.texts.description), c.descriptionLines)
             << c.texts.description.toStdString();
     }
-    EXPECT_FALSE(run.bytes.contains(kLineCutOff)) << "a line was cut off at its box";
+    EXPECT_FALSE(pdfContents(run.bytes).contains(kLineCutOff)) << "a line was cut off at its box";
     // The summation sign is a CP932 code that pdftotext reads back.
     QString text = pdfText(run.file);
     text.remove(QRegularExpression(QStringLiteral("\\s")));
@@ -142,28 +151,30 @@ TEST_F(StockListPdf, EveryCp932CharacterReachesThePdfInOrder)
                 EXPECT_GT(linesDrawnFor(drawnWithoutBlanks, from, expected), 0) << text.toStdString();
             }
         }
-    EXPECT_FALSE(run.bytes.contains(kLineCutOff)) << "a line was cut off at its box";
+    EXPECT_FALSE(pdfContents(run.bytes).contains(kLineCutOff)) << "a line was cut off at its box";
 
-    // Through the fonts' ToUnicode map, each character comes back as itself,
-    // and each line drawn reads back as the text it shows.
+    // Through the font's ToUnicode map, each character's two-byte code (its
+    // CP932 code, a single byte b as 00 b) comes back as the character, and
+    // each line drawn reads back as the text it shows.
     const std::vector<ToUnicodeMap> maps = pdfToUnicodeMaps(run.bytes);
     ASSERT_EQ(maps.size(), 1u);
     const ToUnicodeMap& map = maps.front();
     for (const QChar c : characters) {
         const std::string code = utf16ToCp932(std::u16string(1, c.unicode()));
-        const auto found = map.find(QByteArray::fromStdString(code));
+        const auto found = map.find(QByteArray::fromStdString(code.size() == 1 ? '\0' + code : code));
         ASSERT_NE(found, map.end()) << QString(c).toStdString();
         EXPECT_EQ(found->second, QString(c));
     }
     const QList<QByteArray> codes = pdfDrawnCodes(run.bytes);
     ASSERT_EQ(codes.size(), drawn.size());
     for (qsizetype i = 0; i < codes.size(); ++i)
-        EXPECT_EQ(readThroughMap(codes[i], map), drawn[i]) << i;
+        EXPECT_EQ(readThroughMap(codes[i], map, true), drawn[i]) << i;
 }
 
 // What a reader extracts, searches and copies is the list's own text: names
 // with characters that have look-alikes among CP932's codes, an item number,
-// a negative amount and the title, in poppler, MuPDF and Ghostscript.
+// a negative amount and the title, in poppler, MuPDF, Ghostscript, and the
+// Python world's pdfminer.six (under pdfplumber) and pypdf.
 TEST_F(StockListPdf, ListedTextsReadBackAsTheListHoldsThem)
 {
     const QString names[] = {
@@ -187,9 +198,14 @@ TEST_F(StockListPdf, ListedTextsReadBackAsTheListHoldsThem)
         {"mutool", {QStringLiteral("draw"), QStringLiteral("-F"), QStringLiteral("txt"), run.file}, true},
         {"gs", {QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"), QStringLiteral("-dBATCH"),
                 QStringLiteral("-sDEVICE=txtwrite"), QStringLiteral("-sOutputFile=-"), run.file}, false},
+        {"pdfminer.six", {QStringLiteral("-c"), QString::fromLatin1(kPdfminerText), run.file}, false},
+        {"pypdf", {QStringLiteral("-c"), QString::fromLatin1(kPypdfText), run.file}, false},
     };
     for (const Reader& reader : readers) {
-        const QString text = runPdfTool(QString::fromLatin1(reader.tool), reader.arguments);
+        const bool python = reader.arguments.front() == QStringLiteral("-c");
+        const QString text = runPdfTool(python ? QStringLiteral("/usr/bin/python3") : QString::fromLatin1(reader.tool),
+                                        reader.arguments);
+        ASSERT_FALSE(text.isEmpty()) << reader.tool;
         QStringList expected(std::begin(names), std::end(names));
         if (reader.blanksAsAscii)
             expected[2].replace(QChar(0x3000), QLatin1Char(' '));

@@ -157,9 +157,9 @@ protected:
         const int pages = std::max(1, (n + 9) / 10);
         ASSERT_EQ(pdfPageCount(run.file), pages);
         EXPECT_EQ(pdfPageSize(run.file, pages), QStringLiteral("841.89 x 595.276"));
-        // Only the font's maps are compressed: the ToUnicode map, the encoding
-        // and the CIDToGIDMap. The pages are not.
-        EXPECT_EQ(run.bytes.count("/FlateDecode"), 3);
+        // The font's maps are compressed, the ToUnicode map and the
+        // CIDToGIDMap, and so is each page's content.
+        EXPECT_EQ(run.bytes.count("/FlateDecode"), 2 + pages);
         for (int p = 1; p <= pages; ++p) {
             const QString& text = run.pages[p - 1];
             EXPECT_TRUE(text.contains(QStringLiteral("在庫一覧表"))) << p;
@@ -177,12 +177,12 @@ protected:
         // column in the header and in every row.
         const QString images = runPdfTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), run.file});
         EXPECT_EQ(images.count(QStringLiteral(" jpeg ")), n);
-        EXPECT_EQ(run.bytes.count(" re\n"), 15 * (pages + n));
+        EXPECT_EQ(pdfContents(run.bytes).count(" re\n"), 15 * (pages + n));
         EXPECT_EQ(sbfFileCount(temp.path()), 0);
-        // The list's one font carries its glyphs, its encoding and a ToUnicode map.
+        // The list's one font carries its glyphs and a ToUnicode map, encoded Identity-H.
         const QString fonts = runPdfTool(QStringLiteral("pdffonts"), {run.file});
-        EXPECT_TRUE(fonts.contains(
-            QRegularExpression(QStringLiteral("IPAGothic-90ms-RKSJ-H\\s+CID TrueType\\s+Custom\\s+yes\\s+yes\\s+yes"))))
+        EXPECT_TRUE(fonts.contains(QRegularExpression(
+            QStringLiteral("IPAGothic-Identity-H\\s+CID TrueType\\s+Identity-H\\s+yes\\s+yes\\s+yes"))))
             << fonts.toStdString();
         EXPECT_FALSE(fonts.contains(QStringLiteral("CID Type 0")));
     }
