@@ -1,22 +1,13 @@
 #include "report/PdfContentRecoder.h"
 
 #include "platform/text/Cp932.h"
+#include "report/PdfSyntax.h"
 
 #include <vector>
 
 namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
-
-bool isWhite(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0'; }
-
-bool isDelimiter(char c)
-{
-    return c == '(' || c == ')' || c == '<' || c == '>' || c == '[' || c == ']' || c == '{' || c == '}' ||
-           c == '/' || c == '%';
-}
-
-bool isRegular(char c) { return !isWhite(c) && !isDelimiter(c); }
 
 int hexValue(char c)
 {
@@ -74,7 +65,7 @@ private:
     void skipWhite()
     {
         while (m_pos < m_in.size()) {
-            if (isWhite(m_in[m_pos])) {
+            if (isPdfWhite(m_in[m_pos])) {
                 ++m_pos;
             } else if (m_in[m_pos] == '%') {
                 while (m_pos < m_in.size() && m_in[m_pos] != '\n' && m_in[m_pos] != '\r')
@@ -95,7 +86,7 @@ private:
             return readHexString();
         if (c == '/') {
             ++m_pos;
-            while (m_pos < m_in.size() && isRegular(m_in[m_pos]))
+            while (m_pos < m_in.size() && isPdfRegular(m_in[m_pos]))
                 ++m_pos;
             m_lastName = m_in.substr(start + 1, m_pos - start - 1);
             return true;
@@ -112,9 +103,9 @@ private:
             m_depth += c == '[' ? 1 : -1;
             return m_depth >= 0;
         }
-        if (!isRegular(c))
+        if (!isPdfRegular(c))
             return false;
-        while (m_pos < m_in.size() && isRegular(m_in[m_pos]))
+        while (m_pos < m_in.size() && isPdfRegular(m_in[m_pos]))
             ++m_pos;
         const std::string_view word = m_in.substr(start, m_pos - start);
         if (isOperand(word))
@@ -166,7 +157,7 @@ private:
         std::string bytes;
         int high = -1;
         for (++m_pos; m_pos < m_in.size() && m_in[m_pos] != '>'; ++m_pos) {
-            if (isWhite(m_in[m_pos]))
+            if (isPdfWhite(m_in[m_pos]))
                 continue;
             const int value = hexValue(m_in[m_pos]);
             if (value < 0)
@@ -254,7 +245,7 @@ private:
             at = m_in.find("EI", at);
             if (at == npos)
                 return false;
-            const bool alone = isWhite(m_in[at - 1]) && (at + 2 == m_in.size() || isWhite(m_in[at + 2]));
+            const bool alone = isPdfWhite(m_in[at - 1]) && (at + 2 == m_in.size() || isPdfWhite(m_in[at + 2]));
             if (alone) {
                 m_pos = at + 2;
                 return true;

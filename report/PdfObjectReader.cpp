@@ -1,5 +1,7 @@
 #include "report/PdfObjectReader.h"
 
+#include "report/PdfSyntax.h"
+
 #include <algorithm>
 #include <charconv>
 #include <set>
@@ -8,21 +10,11 @@ namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
 
-bool isWhite(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0'; }
-
-bool isDelimiter(char c)
-{
-    return c == '(' || c == ')' || c == '<' || c == '>' || c == '[' || c == ']' || c == '{' || c == '}' ||
-           c == '/' || c == '%';
-}
-
-bool isRegular(char c) { return !isWhite(c) && !isDelimiter(c); }
-
 // The position of the next token, past white space and comments.
 std::size_t skipWhite(std::string_view pdf, std::size_t pos)
 {
     while (pos < pdf.size()) {
-        if (isWhite(pdf[pos])) {
+        if (isPdfWhite(pdf[pos])) {
             ++pos;
         } else if (pdf[pos] == '%') {
             while (pos < pdf.size() && pdf[pos] != '\n' && pdf[pos] != '\r')
@@ -36,7 +28,7 @@ std::size_t skipWhite(std::string_view pdf, std::size_t pos)
 
 std::size_t regularEnd(std::string_view pdf, std::size_t pos)
 {
-    while (pos < pdf.size() && isRegular(pdf[pos]))
+    while (pos < pdf.size() && isPdfRegular(pdf[pos]))
         ++pos;
     return pos;
 }
@@ -54,7 +46,7 @@ std::optional<long long> integerAt(std::string_view pdf, std::size_t pos, std::s
 bool keywordAt(std::string_view pdf, std::size_t pos, std::string_view keyword)
 {
     return pdf.substr(pos, keyword.size()) == keyword &&
-           (pos + keyword.size() == pdf.size() || !isRegular(pdf[pos + keyword.size()]));
+           (pos + keyword.size() == pdf.size() || !isPdfRegular(pdf[pos + keyword.size()]));
 }
 
 std::size_t valueEnd(std::string_view pdf, std::size_t pos, int depth);

@@ -72,6 +72,13 @@ bool waitForPlace(QWidget* window, int timeoutMs)
         timeoutMs);
 }
 
+std::string describeShown(const std::optional<QRect>& r)
+{
+    if (!r)
+        return "not shown";
+    return QStringLiteral("%1x%2 at %3,%4").arg(r->width()).arg(r->height()).arg(r->x()).arg(r->y()).toStdString();
+}
+
 std::string placeReport(const QWidget* window)
 {
     const std::optional<QRect> truth = windowSystemGeometry(window);

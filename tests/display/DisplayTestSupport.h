@@ -33,6 +33,8 @@ std::optional<QRect> screenRect(const QWidget* w);
 bool waitForPlace(QWidget* window, int timeoutMs = 30000);
 // Where Qt and the window system have the window, for failure messages.
 std::string placeReport(const QWidget* window);
+// A window's rectangle as "WxH at X,Y", or "not shown", for failure messages.
+std::string describeShown(const std::optional<QRect>& r);
 
 // Pointer input as a user gives it, through the X server.
 void pointerTo(QPoint global);

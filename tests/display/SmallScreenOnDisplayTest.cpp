@@ -14,13 +14,6 @@ using namespace display;
 
 namespace {
 
-std::string describe(const std::optional<QRect>& r)
-{
-    if (!r)
-        return "not shown";
-    return QStringLiteral("%1x%2 at %3,%4").arg(r->width()).arg(r->height()).arg(r->x()).arg(r->y()).toStdString();
-}
-
 class SmallScreenOnDisplay : public IsolatedBookTest {
 protected:
     void SetUp() override
@@ -78,7 +71,7 @@ TEST_F(SmallScreenOnDisplay, TheMainWindowLiesWhollyOnTheScreen)
             << "the program shows no main window";
         ASSERT_FALSE(program.ended()) << "the program ended with " << program.exitCode();
         EXPECT_TRUE(waitUntil([&] { return display.geometryOf(mainWindow) == c.expected; }, WaitMs))
-            << "main window: " << describe(display.geometryOf(mainWindow)) << "; expected " << describe(c.expected);
+            << "main window: " << describeShown(display.geometryOf(mainWindow)) << "; expected " << describeShown(c.expected);
     }
 }
 

@@ -12,17 +12,6 @@
 
 using namespace display;
 
-namespace {
-
-std::string describe(const std::optional<QRect>& r)
-{
-    if (!r)
-        return "not shown";
-    return QStringLiteral("%1x%2 at %3,%4").arg(r->width()).arg(r->height()).arg(r->x()).arg(r->y()).toStdString();
-}
-
-} // namespace
-
 using StoredPlaceOnDisplay = MainFormTest;
 
 TEST_F(StoredPlaceOnDisplay, TheMainWindowWithAStoredPlaceAndSizeNoScreenCanShowLiesOnTheScreen)
@@ -56,10 +45,10 @@ TEST_F(StoredPlaceOnDisplay, TheMainWindowWithAStoredPlaceAndSizeNoScreenCanShow
         StartupDone = false;
         start();
         EXPECT_TRUE(waitUntil([&] { return windowSystemGeometry(form.get()) == c.expected; }, 30000))
-            << "main window: " << describe(windowSystemGeometry(form.get())) << "; expected "
-            << describe(c.expected);
+            << "main window: " << describeShown(windowSystemGeometry(form.get())) << "; expected "
+            << describeShown(c.expected);
         const std::optional<QRect> shown = windowSystemGeometry(form.get());
-        EXPECT_TRUE(shown && area.contains(*shown)) << describe(shown);
+        EXPECT_TRUE(shown && area.contains(*shown)) << describeShown(shown);
         form->hide();
         form.reset();
         MainForm = nullptr;
