@@ -62,19 +62,7 @@ public:
     }
 
 private:
-    void skipWhite()
-    {
-        while (m_pos < m_in.size()) {
-            if (isPdfWhite(m_in[m_pos])) {
-                ++m_pos;
-            } else if (m_in[m_pos] == '%') {
-                while (m_pos < m_in.size() && m_in[m_pos] != '\n' && m_in[m_pos] != '\r')
-                    ++m_pos;
-            } else {
-                break;
-            }
-        }
-    }
+    void skipWhite() { m_pos = skipPdfWhite(m_in, m_pos); }
 
     bool readToken()
     {
@@ -85,9 +73,7 @@ private:
         if (c == '<' && m_in.substr(m_pos, 2) != "<<")
             return readHexString();
         if (c == '/') {
-            ++m_pos;
-            while (m_pos < m_in.size() && isPdfRegular(m_in[m_pos]))
-                ++m_pos;
+            m_pos = pdfRegularEnd(m_in, m_pos + 1);
             m_lastName = m_in.substr(start + 1, m_pos - start - 1);
             return true;
         }
@@ -105,8 +91,7 @@ private:
         }
         if (!isPdfRegular(c))
             return false;
-        while (m_pos < m_in.size() && isPdfRegular(m_in[m_pos]))
-            ++m_pos;
+        m_pos = pdfRegularEnd(m_in, m_pos);
         const std::string_view word = m_in.substr(start, m_pos - start);
         if (isOperand(word))
             return true;

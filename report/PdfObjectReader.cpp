@@ -10,32 +10,9 @@ namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
 
-// The position of the next token, past white space and comments.
-std::size_t skipWhite(std::string_view pdf, std::size_t pos)
-{
-    while (pos < pdf.size()) {
-        if (isPdfWhite(pdf[pos])) {
-            ++pos;
-        } else if (pdf[pos] == '%') {
-            while (pos < pdf.size() && pdf[pos] != '\n' && pdf[pos] != '\r')
-                ++pos;
-        } else {
-            break;
-        }
-    }
-    return pos;
-}
-
-std::size_t regularEnd(std::string_view pdf, std::size_t pos)
-{
-    while (pos < pdf.size() && isPdfRegular(pdf[pos]))
-        ++pos;
-    return pos;
-}
-
 std::optional<long long> integerAt(std::string_view pdf, std::size_t pos, std::size_t& end)
 {
-    end = regularEnd(pdf, pos);
+    end = pdfRegularEnd(pdf, pos);
     long long value = 0;
     const auto [ptr, ec] = std::from_chars(pdf.data() + pos, pdf.data() + end, value);
     if (end == pos || ec != std::errc() || ptr != pdf.data() + end)
@@ -70,7 +47,7 @@ std::size_t literalStringEnd(std::string_view pdf, std::size_t pos)
 std::size_t containerEnd(std::string_view pdf, std::size_t pos, std::string_view close, int depth)
 {
     for (;;) {
-        pos = skipWhite(pdf, pos);
+        pos = skipPdfWhite(pdf, pos);
         if (pos >= pdf.size())
             return npos;
         if (pdf.substr(pos, close.size()) == close)
@@ -88,7 +65,7 @@ std::size_t valueEnd(std::string_view pdf, std::size_t pos, int depth)
     if (pos >= pdf.size() || depth > 64)
         return npos;
     switch (pdf[pos]) {
-    case '/': return regularEnd(pdf, pos + 1);
+    case '/': return pdfRegularEnd(pdf, pos + 1);
     case '(': return literalStringEnd(pdf, pos);
     case '[': return containerEnd(pdf, pos + 1, "]", depth);
     case '<':
@@ -97,7 +74,7 @@ std::size_t valueEnd(std::string_view pdf, std::size_t pos, int depth)
         pos = pdf.find('>', pos);
         return pos == npos ? npos : pos + 1;
     default: {
-        const std::size_t end = regularEnd(pdf, pos);
+        const std::size_t end = pdfRegularEnd(pdf, pos);
         return end == pos ? npos : end;
     }
     }
@@ -110,9 +87,9 @@ std::size_t entryValueEnd(std::string_view pdf, std::size_t pos)
     if (!integerAt(pdf, pos, end))
         return valueEnd(pdf, pos, 0);
     std::size_t genEnd = 0;
-    const std::size_t gen = skipWhite(pdf, end);
+    const std::size_t gen = skipPdfWhite(pdf, end);
     if (gen < pdf.size() && integerAt(pdf, gen, genEnd)) {
-        const std::size_t r = skipWhite(pdf, genEnd);
+        const std::size_t r = skipPdfWhite(pdf, genEnd);
         if (keywordAt(pdf, r, "R"))
             return r + 1;
     }
@@ -121,19 +98,19 @@ std::size_t entryValueEnd(std::string_view pdf, std::size_t pos)
 
 std::optional<PdfDictionary> dictionaryAt(std::string_view pdf, std::size_t pos)
 {
-    pos = skipWhite(pdf, pos);
+    pos = skipPdfWhite(pdf, pos);
     if (pdf.substr(pos, 2) != "<<")
         return std::nullopt;
     PdfDictionary dictionary;
     pos += 2;
     for (;;) {
-        pos = skipWhite(pdf, pos);
+        pos = skipPdfWhite(pdf, pos);
         if (pdf.substr(pos, 2) == ">>")
             return dictionary;
         if (pos >= pdf.size() || pdf[pos] != '/')
             return std::nullopt;
-        const std::size_t keyEnd = regularEnd(pdf, pos + 1);
-        const std::size_t valueStart = skipWhite(pdf, keyEnd);
+        const std::size_t keyEnd = pdfRegularEnd(pdf, pos + 1);
+        const std::size_t valueStart = skipPdfWhite(pdf, keyEnd);
         const std::size_t end = entryValueEnd(pdf, valueStart);
         if (end == npos || end <= valueStart)
             return std::nullopt;
@@ -184,7 +161,7 @@ int PdfDictionary::reference(std::string_view key) const
         return 0;
     std::string_view v = *text;
     std::size_t end = 0;
-    return referenceAt(v, skipWhite(v, v.empty() || v[0] != '[' ? 0 : 1), end);
+    return referenceAt(v, skipPdfWhite(v, v.empty() || v[0] != '[' ? 0 : 1), end);
 }
 
 std::vector<int> PdfDictionary::references(std::string_view key) const
@@ -194,13 +171,13 @@ std::vector<int> PdfDictionary::references(std::string_view key) const
     if (!text)
         return numbers;
     std::string_view v = *text;
-    for (std::size_t pos = skipWhite(v, v.empty() || v[0] != '[' ? 0 : 1); pos < v.size() && v[pos] != ']';) {
+    for (std::size_t pos = skipPdfWhite(v, v.empty() || v[0] != '[' ? 0 : 1); pos < v.size() && v[pos] != ']';) {
         std::size_t end = 0;
         const int number = referenceAt(v, pos, end);
         if (number == 0)
             break;
         numbers.push_back(number);
-        pos = skipWhite(v, end);
+        pos = skipPdfWhite(v, end);
     }
     return numbers;
 }
@@ -234,7 +211,7 @@ bool PdfObjectReader::read(std::string_view pdf)
     if (startxref == npos)
         return false;
     std::size_t end = 0;
-    const std::optional<long long> offset = integerAt(pdf, skipWhite(pdf, startxref + 9), end);
+    const std::optional<long long> offset = integerAt(pdf, skipPdfWhite(pdf, startxref + 9), end);
     if (!offset || *offset < 0 || std::size_t(*offset) >= pdf.size())
         return false;
     m_xrefOffset = std::size_t(*offset);
@@ -263,26 +240,26 @@ bool PdfObjectReader::read(std::string_view pdf)
 bool PdfObjectReader::readXrefSection(std::size_t offset, std::set<int>& listed, std::optional<PdfDictionary>& trailer)
 {
     std::string_view pdf = m_pdf;
-    std::size_t pos = skipWhite(pdf, offset);
+    std::size_t pos = skipPdfWhite(pdf, offset);
     if (!keywordAt(pdf, pos, "xref"))
         return false;
     pos += 4;
     for (;;) {
-        pos = skipWhite(pdf, pos);
+        pos = skipPdfWhite(pdf, pos);
         if (keywordAt(pdf, pos, "trailer")) {
             trailer = dictionaryAt(pdf, pos + 7);
             return trailer.has_value();
         }
         std::size_t end = 0;
         const std::optional<long long> first = integerAt(pdf, pos, end);
-        const std::optional<long long> count = integerAt(pdf, skipWhite(pdf, end), end);
+        const std::optional<long long> count = integerAt(pdf, skipPdfWhite(pdf, end), end);
         if (!first || !count || *first < 0 || *count < 0 || *first + *count > 0x7FFFFFFF)
             return false;
         pos = end;
         for (long long i = 0; i < *count; ++i) {
-            const std::optional<long long> place = integerAt(pdf, skipWhite(pdf, pos), end);
-            const std::optional<long long> generation = integerAt(pdf, skipWhite(pdf, end), end);
-            pos = skipWhite(pdf, end);
+            const std::optional<long long> place = integerAt(pdf, skipPdfWhite(pdf, pos), end);
+            const std::optional<long long> generation = integerAt(pdf, skipPdfWhite(pdf, end), end);
+            pos = skipPdfWhite(pdf, end);
             if (!place || !generation || pos >= pdf.size() || (pdf[pos] != 'n' && pdf[pos] != 'f'))
                 return false;
             const int number = int(*first + i);
@@ -308,11 +285,11 @@ std::size_t PdfObjectReader::valueStart(int number) const
         return npos;
     std::string_view pdf = m_pdf;
     std::size_t end = 0;
-    std::size_t pos = skipWhite(pdf, found->second);
+    std::size_t pos = skipPdfWhite(pdf, found->second);
     const std::optional<long long> objectNumber = integerAt(pdf, pos, end);
-    pos = skipWhite(pdf, end);
+    pos = skipPdfWhite(pdf, end);
     const std::optional<long long> generation = integerAt(pdf, pos, end);
-    pos = skipWhite(pdf, end);
+    pos = skipPdfWhite(pdf, end);
     if (objectNumber != number || !generation || !keywordAt(pdf, pos, "obj"))
         return npos;
     return pos + 3;
@@ -332,14 +309,14 @@ std::optional<PdfDictionary> PdfObjectReader::dictionaryIn(const std::string& va
     if (inPlace)
         return inPlace;
     std::size_t end = 0;
-    const int number = referenceAt(value, skipWhite(value, 0), end);
+    const int number = referenceAt(value, skipPdfWhite(value, 0), end);
     return number > 0 ? dictionary(number) : std::nullopt;
 }
 
 std::optional<std::string_view> PdfObjectReader::streamDataAt(std::size_t pos, const PdfDictionary& dictionary) const
 {
     std::string_view pdf = m_pdf;
-    pos = skipWhite(pdf, pos);
+    pos = skipPdfWhite(pdf, pos);
     if (!keywordAt(pdf, pos, "stream"))
         return std::nullopt;
     pos += 6;
@@ -360,11 +337,11 @@ std::optional<std::string_view> PdfObjectReader::streamDataAt(std::size_t pos, c
         length = *body;
     }
     std::size_t end = 0;
-    const std::optional<long long> size = integerAt(length, skipWhite(length, 0), end);
+    const std::optional<long long> size = integerAt(length, skipPdfWhite(length, 0), end);
     if (!size || *size < 0 || std::size_t(*size) > pdf.size() - pos)
         return std::nullopt;
     const std::size_t dataEnd = pos + std::size_t(*size);
-    if (!keywordAt(pdf, skipWhite(pdf, dataEnd), "endstream"))
+    if (!keywordAt(pdf, skipPdfWhite(pdf, dataEnd), "endstream"))
         return std::nullopt;
     return pdf.substr(pos, std::size_t(*size));
 }
@@ -375,20 +352,20 @@ std::optional<std::string_view> PdfObjectReader::objectBody(int number) const
     if (start == npos)
         return std::nullopt;
     std::string_view pdf = m_pdf;
-    const std::size_t valuePos = skipWhite(pdf, start);
+    const std::size_t valuePos = skipPdfWhite(pdf, start);
     std::size_t end = valueEnd(pdf, valuePos, 0);
     if (end == npos)
         return std::nullopt;
-    if (keywordAt(pdf, skipWhite(pdf, end), "stream")) {
+    if (keywordAt(pdf, skipPdfWhite(pdf, end), "stream")) {
         const std::optional<PdfDictionary> streamDictionary = dictionaryAt(pdf, valuePos);
         if (!streamDictionary)
             return std::nullopt;
         const std::optional<std::string_view> data = streamDataAt(end, *streamDictionary);
         if (!data)
             return std::nullopt;
-        end = skipWhite(pdf, std::size_t(data->data() + data->size() - pdf.data())) + 9; // past "endstream"
+        end = skipPdfWhite(pdf, std::size_t(data->data() + data->size() - pdf.data())) + 9; // past "endstream"
     }
-    if (!keywordAt(pdf, skipWhite(pdf, end), "endobj"))
+    if (!keywordAt(pdf, skipPdfWhite(pdf, end), "endobj"))
         return std::nullopt;
     return pdf.substr(valuePos, end - valuePos);
 }
@@ -399,7 +376,7 @@ std::optional<std::string_view> PdfObjectReader::streamData(int number) const
     if (start == npos)
         return std::nullopt;
     std::string_view pdf = m_pdf;
-    const std::size_t valuePos = skipWhite(pdf, start);
+    const std::size_t valuePos = skipPdfWhite(pdf, start);
     const std::optional<PdfDictionary> streamDictionary = dictionaryAt(pdf, valuePos);
     const std::size_t end = valueEnd(pdf, valuePos, 0);
     if (!streamDictionary || end == npos)
