@@ -183,3 +183,13 @@ QRect fittedInto(const QRect& window, QSize smallest, const QRect& area)
 {
     return toQRect(fitted(toRect64(window), smallest, area));
 }
+
+QRect framedWindowFitted(const QRect& client, const QMargins& frame, QSize smallest, const WorkAreas& areas)
+{
+    const QRect framed = client.marginsAdded(frame);
+    const QRect area = workAreaHoldingMostOf(framed, areas.all).value_or(areas.primary);
+    if (area.isEmpty())
+        return client;
+    const QSize frameSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+    return fittedInto(framed, smallest + frameSize, area).marginsRemoved(frame);
+}

@@ -9,6 +9,7 @@
 // (currentWorkAreas() for the screens there are now).
 
 #include <QList>
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -62,3 +63,10 @@ std::optional<QRect> workAreaHoldingMostOf(const QRect& window, const QList<QRec
 // shortest way into it; a dimension still larger than the area starts at the
 // area's edge.
 QRect fittedInto(const QRect& window, QSize smallest, const QRect& area);
+
+// A window that the window manager frames: its client rectangle moved, and
+// reduced where it must be (no smaller than `smallest`), so that its frame
+// (the client plus the frame's margins) lies wholly inside the work area that
+// holds most of the frame, the primary one when none holds any. A frame that
+// lies wholly inside stays exactly where it is.
+QRect framedWindowFitted(const QRect& client, const QMargins& frame, QSize smallest, const WorkAreas& areas);

@@ -1,16 +1,20 @@
 #include "BuiltProgram.h"
+#include "XProperties.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 extern char** environ;
 
@@ -24,6 +28,22 @@ Program::~Program()
     }
 }
 
+namespace {
+
+// Whether one of the variables ("NAME=value") gives the variable of the
+// entry a value of its own: a program reads the first entry of a name only.
+bool setsVariableOf(const QStringList& variables, const char* entry)
+{
+    const char* equals = strchr(entry, '=');
+    if (!equals)
+        return false;
+    const QString prefix = QString::fromLocal8Bit(entry, equals - entry + 1);
+    return std::any_of(variables.begin(), variables.end(),
+                       [&](const QString& variable) { return variable.startsWith(prefix); });
+}
+
+} // namespace
+
 bool Program::start(const QString& executable, const QString& configHome, const QString& display,
                     const QStringList& extraEnvironment)
 {
@@ -32,7 +52,8 @@ bool Program::start(const QString& executable, const QString& configHome, const 
     const QByteArray displayVariable = "DISPLAY=" + display.toLocal8Bit();
     std::vector<char*> env;
     for (char** e = environ; *e; ++e)
-        if (strncmp(*e, "XDG_CONFIG_HOME=", 16) != 0 && (display.isEmpty() || strncmp(*e, "DISPLAY=", 8) != 0))
+        if (strncmp(*e, "XDG_CONFIG_HOME=", 16) != 0 && (display.isEmpty() || strncmp(*e, "DISPLAY=", 8) != 0)
+            && !setsVariableOf(extraEnvironment, *e))
             env.push_back(*e);
     env.push_back(const_cast<char*>(config.constData()));
     if (!display.isEmpty())
@@ -86,6 +107,40 @@ std::vector<ManagedWindow> windowsOf(xcb_connection_t* c, const Program& program
         if (w.pid == uint32_t(program.pid()))
             windows.push_back(w);
     return windows;
+}
+
+namespace {
+
+bool isShownPopup(xcb_connection_t* c, xcb_window_t w)
+{
+    xcb_get_window_attributes_reply_t* a =
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr);
+    const bool popup = a && a->override_redirect && a->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(a);
+    return popup;
+}
+
+} // namespace
+
+std::vector<uint32_t> popupsOf(xcb_connection_t* c, const Program& program)
+{
+    std::vector<uint32_t> popups;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr);
+    if (!tree)
+        return popups;
+    const xcb_atom_t pidAtom = atomNamed(c, "_NET_WM_PID");
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+        const QByteArray pid = propertyOf(c, children[i], pidAtom, XCB_ATOM_CARDINAL);
+        uint32_t owner = 0;
+        if (pid.size() >= 4)
+            memcpy(&owner, pid.constData(), 4);
+        if (owner == uint32_t(program.pid()) && isShownPopup(c, children[i]))
+            popups.push_back(children[i]);
+    }
+    std::free(tree);
+    return popups;
 }
 
 std::map<QString, EntryState> treeState(const QString& root, const QString& skippedFile)

@@ -32,7 +32,8 @@ public:
 
     // Starts the executable with the settings under configHome, on the given
     // display (empty: this test program's own) and with the extra variables
-    // ("NAME=value"); the platform is this test program's own.
+    // ("NAME=value"), which take the place of this test program's own values
+    // of the same names; the platform is this test program's own.
     bool start(const QString& executable, const QString& configHome, const QString& display = QString(),
                const QStringList& extraEnvironment = {});
 
@@ -56,6 +57,9 @@ private:
 // The windows of one process that the window manager manages.
 std::vector<ManagedWindow> windowsOf(const Program& program);
 std::vector<ManagedWindow> windowsOf(xcb_connection_t* c, const Program& program);
+// The pop-up windows (menus, lists) of one process that are on the screen:
+// windows the window manager leaves alone.
+std::vector<uint32_t> popupsOf(xcb_connection_t* c, const Program& program);
 
 // What lies in a folder tree: a file or folder touched in any way (written,
 // replaced, made and removed again) differs in its inode, time or contents.

@@ -202,6 +202,18 @@ void keyClick(xcb_connection_t* c, uint32_t keysym)
     fakeInput(c, XCB_KEY_RELEASE, code);
 }
 
+void keyClickWith(xcb_connection_t* c, uint32_t modifierKeysym, uint32_t keysym)
+{
+    const uint8_t modifier = c ? keycodeOf(c, modifierKeysym) : 0;
+    const uint8_t code = c ? keycodeOf(c, keysym) : 0;
+    if (modifier == 0 || code == 0)
+        return;
+    fakeInput(c, XCB_KEY_PRESS, modifier);
+    fakeInput(c, XCB_KEY_PRESS, code);
+    fakeInput(c, XCB_KEY_RELEASE, code);
+    fakeInput(c, XCB_KEY_RELEASE, modifier);
+}
+
 QPoint centreOf(const QWidget* w)
 {
     const std::optional<QRect> r = screenRect(w);

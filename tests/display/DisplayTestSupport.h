@@ -48,6 +48,9 @@ void keyClick(uint32_t keysym);
 // program does not show its own windows on).
 void click(xcb_connection_t* c, QPoint global, int button = 1);
 void keyClick(xcb_connection_t* c, uint32_t keysym);
+// A key pressed and released while a modifier key (such as 0xFFE9, Alt) is
+// held, as a user opens a menu by its accelerator.
+void keyClickWith(xcb_connection_t* c, uint32_t modifierKeysym, uint32_t keysym);
 
 // The windows the window manager manages (its client list), with the process
 // that owns each and its title.

@@ -8,6 +8,39 @@
 
 namespace display {
 
+namespace {
+
+// The window's ancestor just below the root: the window manager's frame; the
+// window itself when it is not framed.
+xcb_window_t topLevelHolding(xcb_connection_t* c, xcb_window_t window)
+{
+    for (;;) {
+        xcb_query_tree_reply_t* t = xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr);
+        if (!t)
+            return window;
+        const xcb_window_t parent = t->parent;
+        const bool belowRoot = parent == t->root || parent == XCB_NONE;
+        std::free(t);
+        if (belowRoot)
+            return window;
+        window = parent;
+    }
+}
+
+std::optional<QRect> frameRectOf(xcb_connection_t* c, uint32_t window)
+{
+    const xcb_window_t frame = topLevelHolding(c, window);
+    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, frame), nullptr);
+    if (!g)
+        return std::nullopt;
+    // The frame window's own border lies outside its width and height.
+    const QRect outer(g->x, g->y, g->width + 2 * g->border_width, g->height + 2 * g->border_width);
+    std::free(g);
+    return outer;
+}
+
+} // namespace
+
 OtherDisplay::~OtherDisplay()
 {
     if (m_connection)
@@ -57,6 +90,11 @@ std::optional<QRect> OtherDisplay::geometryOf(uint32_t window) const
     const QSize size(g->width, g->height);
     std::free(g);
     return QRect(originOf(window), size);
+}
+
+std::optional<QRect> OtherDisplay::frameOf(uint32_t window) const
+{
+    return geometryOf(window) ? frameRectOf(m_connection, window) : std::nullopt;
 }
 
 QImage OtherDisplay::grab(const QRect& area) const

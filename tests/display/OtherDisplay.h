@@ -37,6 +37,10 @@ public:
     QPoint originOf(uint32_t window) const;
     // The window's place and size on the screen; none while it is not viewable.
     std::optional<QRect> geometryOf(uint32_t window) const;
+    // The place and outer size of what holds the window on the screen: the
+    // window manager's frame around it, title bar and borders included (the
+    // window itself when it is not framed); none while it is not viewable.
+    std::optional<QRect> frameOf(uint32_t window) const;
 
     // The screen's pixels in the rectangle; null when the server gives none.
     QImage grab(const QRect& area) const;

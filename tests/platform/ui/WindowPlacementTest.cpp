@@ -160,4 +160,45 @@ TEST(WindowPlacement, AWindowFittedIntoTheScreenHoldingMostOfIt)
     EXPECT_EQ(fittedInto(QRect(1000, 600, 2000, 300), QSize(1500, 0), Hd), QRect(0, 420, 1500, 300));
 }
 
+// A window framed by the window manager: its frame is what must lie inside,
+// the client rectangle what is set. Margins as openbox draws them.
+TEST(WindowPlacement, AFramedWindowIsFittedWithItsFrame)
+{
+    const QMargins openbox(1, 20, 1, 5);
+    struct FrameCase {
+        const char* name;
+        QRect client;
+        QMargins frame;
+        QSize smallest;
+        WorkAreas areas;
+        QRect expected;
+    };
+    const FrameCase cases[] = {
+        {"the frame fits: where it stands", QRect(190, 60, 1200, 800), openbox, QSize(), only(Wide),
+         QRect(190, 60, 1200, 800)},
+        {"the frame at the very edges", QRect(1, 20, 1278, 695), openbox, QSize(), only(Hd), QRect(1, 20, 1278, 695)},
+        {"only the frame's title bar above the top", QRect(100, 10, 600, 400), openbox, QSize(), only(Hd),
+         QRect(100, 20, 600, 400)},
+        {"reduced to 1024x768, frame and all", QRect(0, 0, 1200, 800), openbox, QSize(), only(Xga),
+         QRect(1, 20, 1022, 743)},
+        {"only too high for 1280x720: as wide, moved up", QRect(30, 0, 1200, 800), openbox, QSize(), only(Hd),
+         QRect(30, 20, 1200, 695)},
+        {"fits only without its frame", QRect(0, 0, 1280, 720), openbox, QSize(), only(Hd), QRect(1, 20, 1278, 695)},
+        {"no smaller than its smallest size", QRect(0, 0, 1200, 800), openbox, QSize(1100, 400), only(Xga),
+         QRect(1, 20, 1100, 743)},
+        {"not yet framed: the client alone", QRect(-50, 0, 1200, 800), QMargins(), QSize(), only(Hd),
+         QRect(0, 0, 1200, 720)},
+        {"on the second screen, which holds most of the frame", QRect(1000, 100, 1200, 800), openbox,
+         QSize(), {Hd, {Hd, RightScreen}}, QRect(1281, 100, 1200, 800)},
+        {"on no screen: onto the primary", QRect(5000, 100, 400, 300), openbox, QSize(), {Hd, {Hd, RightScreen}},
+         QRect(1279 - 400, 100, 400, 300)},
+        {"no screens at all: as it is", QRect(5000, 100, 400, 300), openbox, QSize(), {}, QRect(5000, 100, 400, 300)},
+    };
+    for (const FrameCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QRect placed = framedWindowFitted(c.client, c.frame, c.smallest, c.areas);
+        EXPECT_EQ(placed, c.expected) << describe(placed);
+    }
+}
+
 } // namespace
