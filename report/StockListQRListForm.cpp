@@ -611,6 +611,9 @@ void reportFailedPrint(const TQRPrintResult& printed)
 {
     if (printed.Status == TQRPrintStatus::PrinterFailed)
         MsgBoxError(u"プリンタ[%s]への印刷に失敗しました。プリンタの状態を確認して下さい。", printed.Target);
+    else if (printed.Status == TQRPrintStatus::PrinterUnconfirmed)
+        MsgBoxError(u"プリンタ[%s]への印刷を確認できませんでした。印刷システムが応答しません。プリンタの状態を確認して下さい。",
+                    printed.Target);
     else if (printed.Status == TQRPrintStatus::FileFailed)
         MsgBoxError(u"PDFファイル[%s]の保存に失敗しました。正しくないパスかアクセス権が存在しない可能性があります。",
                     printed.Target);
@@ -626,7 +629,7 @@ bool PrintStockList(QWidget* owner, XnsGrid* grid)
     const TQRPrintResult printed = form->StockQuickRep.Preview();
     form.reset();
     reportFailedPrint(printed);
-    return printed.Status != TQRPrintStatus::PrinterFailed && printed.Status != TQRPrintStatus::FileFailed;
+    return printed.Status == TQRPrintStatus::Printed || printed.Status == TQRPrintStatus::NotPrinted;
 }
 
 bool SaveStockListPDF(QWidget* owner, XnsGrid* grid, FileDialogProvider& dialogs)

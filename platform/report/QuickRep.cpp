@@ -1,7 +1,10 @@
 #include "platform/report/QuickRep.h"
 
-#include "platform/report/PrintQueue.h"
+#include "platform/report/PrintSubmission.h"
+#include "platform/report/QRPrintDialog.h"
+#include "platform/ui/DecoratedWindowPlacement.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPaintEngine>
@@ -9,12 +12,19 @@
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QPdfWriter>
 #include <QPrinter>
+#include <QTemporaryFile>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace {
+
+// How long a print system may take to answer before the print is reported as
+// unconfirmed.
+constexpr std::chrono::seconds kPrintSystemPatience{15};
 
 const TQRBandType kStackOrder[] = {TQRBandType::rbPageHeader, TQRBandType::rbColumnHeader, TQRBandType::rbDetail,
                                    TQRBandType::rbPageFooter};
@@ -166,7 +176,7 @@ TQRPrintResult TQuickRep::Preview()
         setUpPrinter(printer);
         QPrintPreviewDialog dialog(&printer);
         dialog.setWindowTitle(ReportTitle);
-        dialog.resize(PreviewWidth, PreviewHeight);
+        placeDecoratedWindow(dialog, QSize(PreviewWidth, PreviewHeight));
         if (auto* view = dialog.findChild<QPrintPreviewWidget*>()) {
             view->setZoomMode(QPrintPreviewWidget::CustomZoom);
             view->setZoomFactor(PreviewInitialZoom / 100.0);
@@ -177,6 +187,9 @@ TQRPrintResult TQuickRep::Preview()
                 paintPages(*target);
             else
                 result = printChecked(*target);
+        });
+        printPreviewThroughAnsweringDialog(dialog, kPrintSystemPatience, [&result](const QString& printer) {
+            result = {TQRPrintStatus::PrinterUnconfirmed, printer};
         });
         if (previewHook())
             previewHook()(*this, dialog);
@@ -190,19 +203,46 @@ TQRPrintResult TQuickRep::Preview()
     return result;
 }
 
-// The print engine hands the job to the print system when painting ends and
-// keeps the answer to itself.
+// The print engine would hand the job to the print system itself, on this
+// thread, and keep the scheduler's answer to itself. The pages therefore go
+// into a document of the program's own, which is handed over on a thread of
+// its own with the options the print dialog set.
 TQRPrintResult TQuickRep::printChecked(QPrinter& printer) const
 {
+    // The print dialog leaves the paper it offers first (the printer's
+    // default); the list keeps its own wherever the printer has it.
+    setUpPrinter(printer);
     if (printedToFile(printer)) {
-        const bool painted = paintPages(printer);
+        const bool painted = paintPages(printer, printer.pageRanges());
         const QString file = printer.outputFileName();
         return {painted && fileWritten(file) ? TQRPrintStatus::Printed : TQRPrintStatus::FileFailed, file};
     }
     const QString name = printer.printerName();
-    const PrintQueueMark before = markPrintQueue(name);
-    paintPages(printer);
-    return {printQueueHasJobSince(name, before) ? TQRPrintStatus::Printed : TQRPrintStatus::PrinterFailed, name};
+    QTemporaryFile document(QDir::tempPath() + QStringLiteral("/mirevo-print-XXXXXX.pdf"));
+    if (!document.open() || !paintDocument(printer, document))
+        return {TQRPrintStatus::PrinterFailed, name};
+    const PrintJob job{name, document.fileName(), printer.docName(), printJobOptions(printer)};
+    switch (handOverPrintJob(job, kPrintSystemPatience).status) {
+    case PrintSubmissionStatus::Taken: return {TQRPrintStatus::Printed, name};
+    case PrintSubmissionStatus::NoAnswer: return {TQRPrintStatus::PrinterUnconfirmed, name};
+    case PrintSubmissionStatus::Refused: break;
+    }
+    return {TQRPrintStatus::PrinterFailed, name};
+}
+
+// The document that goes to the printer: its paper and resolution, and the
+// pages the print dialog chose.
+bool TQuickRep::paintDocument(QPrinter& printer, QFileDevice& document) const
+{
+    QPdfWriter writer(&document);
+    writer.setTitle(printer.docName());
+    writer.setCreator(printer.creator());
+    writer.setResolution(printer.resolution());
+    QPageLayout layout = printer.pageLayout();
+    layout.setMode(QPageLayout::FullPageMode);
+    if (!writer.setPageLayout(layout))
+        return false;
+    return paintPages(writer, printer.pageRanges()) && document.flush();
 }
 
 void TQuickRep::setPreviewHook(PreviewHook hook) { previewHook() = std::move(hook); }
@@ -296,14 +336,25 @@ void TQuickRep::printBand(TQRBand* band, int top)
         band->AfterPrint(*band, print);
 }
 
+// The report's own paper, turned as designed, and its margins: a layout
+// whose margins are narrower than the printer can print on is refused by
+// the printer, which would then keep its own paper and orientation. The
+// pages are painted whole (the margins are part of them), so the printer's
+// coordinates start at the paper's corner.
 void TQuickRep::setUpPrinter(QPrinter& printer) const
 {
     printer.setDocName(ReportTitle);
+    const QPageLayout::Orientation orientation =
+        Page.Orientation == TPrinterOrientation::poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait;
+    const QMarginsF margins(Page.LeftMargin / 10.0, Page.TopMargin / 10.0, Page.RightMargin / 10.0,
+                            Page.BottomMargin / 10.0);
+    QPageLayout layout(pageSizeOf(Page), orientation, margins, QPageLayout::Millimeter);
+    layout.setMode(QPageLayout::FullPageMode);
+    // A printer without the report's paper prints on its own, turned as
+    // designed.
+    if (!printer.setPageLayout(layout))
+        printer.setPageOrientation(orientation);
     printer.setFullPage(true);
-    printer.setPageLayout(QPageLayout(pageSizeOf(Page),
-                                      Page.Orientation == TPrinterOrientation::poLandscape ? QPageLayout::Landscape
-                                                                                           : QPageLayout::Portrait,
-                                      QMarginsF()));
 }
 
 void TQuickRep::Print(QPrinter& printer) const
@@ -312,18 +363,30 @@ void TQuickRep::Print(QPrinter& printer) const
     paintPages(printer);
 }
 
-bool TQuickRep::paintPages(QPagedPaintDevice& device) const
+TQRPageFit fitPageOnto(QSizeF page, QSizeF paper)
+{
+    if (page.width() <= 0 || page.height() <= 0 || paper.width() <= 0 || paper.height() <= 0)
+        return {};
+    const double scale = std::min(paper.width() / page.width(), paper.height() / page.height());
+    return {scale, QPointF((paper.width() - page.width() * scale) / 2, (paper.height() - page.height() * scale) / 2)};
+}
+
+bool TQuickRep::paintPages(QPagedPaintDevice& device, const QPageRanges& chosen) const
 {
     QPainter painter;
     if (!painter.begin(&device))
         return false;
-    const double scaleX = double(device.width()) / std::max(1, Width());
-    const double scaleY = double(device.height()) / std::max(1, Height());
+    const TQRPageFit fit = fitPageOnto(QSizeF(Width(), Height()), QSizeF(device.width(), device.height()));
+    bool first = true;
     for (int index = 0; index < int(printer_.Pages().size()); ++index) {
-        if (index > 0)
+        if (!chosen.isEmpty() && !chosen.contains(index + 1))
+            continue;
+        if (!first)
             device.newPage();
+        first = false;
         painter.save();
-        painter.scale(scaleX, scaleY);
+        painter.translate(fit.offset);
+        painter.scale(fit.scale, fit.scale);
         paintPage(painter, index);
         painter.restore();
     }

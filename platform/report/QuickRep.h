@@ -2,12 +2,16 @@
 
 #include "platform/report/QRBand.h"
 
+#include <QPageRanges>
+#include <QPointF>
+#include <QSizeF>
 #include <QString>
 
 #include <functional>
 #include <memory>
 #include <vector>
 
+class QFileDevice;
 class QPagedPaintDevice;
 class QPainter;
 class QPrinter;
@@ -56,8 +60,9 @@ private:
 // What a print from the preview window came to.
 enum class TQRPrintStatus {
     NotPrinted,     // the window closed without a print
-    Printed,        // the job reached the printer's queue, or the file was written
-    PrinterFailed,  // no job reached the printer's queue
+    Printed,        // the print system took the job, or the file was written
+    PrinterFailed,  // the print system refused the job, or none answered
+    PrinterUnconfirmed, // the print system did not answer in time
     FileFailed,     // the file is missing or empty
 };
 
@@ -66,6 +71,14 @@ struct TQRPrintResult {
     // The printer's name, or the file's path for a print to a file.
     QString Target;
 };
+
+// How a page goes onto paper of any size: one scale across and down, as
+// large as fits, the page centred.
+struct TQRPageFit {
+    double scale = 1;
+    QPointF offset;
+};
+TQRPageFit fitPageOnto(QSizeF page, QSizeF paper);
 
 // A banded report. The report asks its owner for rows through OnNeedData and
 // lays out pages: the page header and the column header at the top of every
@@ -125,14 +138,15 @@ public:
     void Prepare();
     // Lays the pages out again and shows them in a preview window from which
     // the user can print; AfterPreview follows when the window closes. Returns
-    // what the print from the window came to: the print engine does not say
-    // whether the print system took the job, so the printer's queue is read
-    // before and after, and a file printed to is looked at.
+    // what the print from the window came to: the print system's answer to the
+    // job, or whether the file printed to was written.
     TQRPrintResult Preview();
     // Paints the laid-out pages on a printer or another paged device.
     void Print(QPrinter& printer) const;
-    // False when the device could not be painted on or not be finished.
-    bool paintPages(QPagedPaintDevice& device) const;
+    // Paints the pages chosen (all when none are), each whole and undistorted
+    // on the device's paper (see fitPageOnto). False when the device could not
+    // be painted on or not be finished.
+    bool paintPages(QPagedPaintDevice& device, const QPageRanges& chosen = {}) const;
     // Paints one laid-out page (0-based) in report units through the painter's
     // transform.
     void paintPage(QPainter& painter, int index) const;
@@ -154,6 +168,7 @@ private:
     void printBand(TQRBand* band, int top);
     void setUpPrinter(QPrinter& printer) const;
     TQRPrintResult printChecked(QPrinter& printer) const;
+    bool paintDocument(QPrinter& printer, QFileDevice& document) const;
     int reportUnits(double tenthsOfMm) const;
 
     std::vector<std::unique_ptr<TQRBand>> bands_;

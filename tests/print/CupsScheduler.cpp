@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QProcessEnvironment>
 
+#include <csignal>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/socket.h>
@@ -58,7 +59,8 @@ QString runUserLines()
 
 } // namespace
 
-CupsScheduler::CupsScheduler(QString socket, QString folder) : m_socket(std::move(socket)), m_folder(std::move(folder))
+CupsScheduler::CupsScheduler(QString socket, QString folder, QString settings)
+    : m_socket(std::move(socket)), m_folder(std::move(folder)), m_settings(std::move(settings))
 {
     m_cupsd.setProcessChannelMode(QProcess::MergedChannels);
 }
@@ -89,13 +91,15 @@ QString CupsScheduler::writeConfiguration()
     // Anyone who reaches the socket may do anything: it is the test's own.
     const QString daemon = QStringLiteral("Listen %1\n"
                                           "LogLevel info\n"
+                                          "PreserveJobFiles Yes\n"
                                           "Browsing Off\n"
                                           "WebInterface No\n"
                                           "DefaultAuthType None\n"
                                           "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
                                           "<Policy default>\n  <Limit All>\n    Order allow,deny\n    Allow all\n"
                                           "  </Limit>\n</Policy>\n")
-                               .arg(m_socket);
+                               .arg(m_socket)
+                           + m_settings;
     if (!writeFile(root.filePath(QStringLiteral("cups-files.conf")), files)
         || !writeFile(root.filePath(QStringLiteral("cupsd.conf")), daemon))
         return QStringLiteral("cannot write the configuration in %1").arg(m_folder);
@@ -132,10 +136,22 @@ QString CupsScheduler::waitUntilAnswering()
     return {};
 }
 
+bool CupsScheduler::pause()
+{
+    return m_cupsd.state() != QProcess::NotRunning && ::kill(pid_t(m_cupsd.processId()), SIGSTOP) == 0;
+}
+
+bool CupsScheduler::resume()
+{
+    return m_cupsd.state() != QProcess::NotRunning && ::kill(pid_t(m_cupsd.processId()), SIGCONT) == 0;
+}
+
 void CupsScheduler::stop()
 {
     if (m_cupsd.state() == QProcess::NotRunning)
         return;
+    // A stopped scheduler would hold the signal to end until it went on.
+    resume();
     m_cupsd.terminate();
     if (!m_cupsd.waitForFinished(kPatienceMs)) {
         m_cupsd.kill();
@@ -159,16 +175,28 @@ QString CupsScheduler::run(const QString& program, const QStringList& arguments,
     return succeeded ? output : program + QStringLiteral(" failed: ") + output;
 }
 
-QString CupsScheduler::addFileQueue(const QString& name)
+QString CupsScheduler::addFileQueue(const QString& name, const QString& model, const QString& paper)
 {
+    QStringList arguments{QStringLiteral("-p"), name, QStringLiteral("-v"),
+                          QStringLiteral("file://") + m_folder + QLatin1Char('/') + name + QStringLiteral(".out"),
+                          QStringLiteral("-m"), model.isEmpty() ? QStringLiteral("raw") : model};
+    if (!paper.isEmpty())
+        arguments << QStringLiteral("-o") << QStringLiteral("PageSize=") + paper;
+    arguments << QStringLiteral("-E");
     bool ok = false;
-    // Raw: the queue takes the document as it comes.
-    const QString output = run(QStringLiteral("lpadmin"),
-                               {QStringLiteral("-p"), name, QStringLiteral("-v"),
-                                QStringLiteral("file://") + m_folder + QLatin1Char('/') + name + QStringLiteral(".out"),
-                                QStringLiteral("-m"), QStringLiteral("raw"), QStringLiteral("-E")},
-                               &ok);
+    const QString output = run(QStringLiteral("lpadmin"), arguments, &ok);
     return ok ? QString() : output;
+}
+
+QString CupsScheduler::documentOf(int jobId) const
+{
+    return m_folder + QStringLiteral("/spool/d%1-001").arg(jobId, 5, 10, QLatin1Char('0'));
+}
+
+QString CupsScheduler::accessLog() const
+{
+    QFile log(m_folder + QStringLiteral("/log/access_log"));
+    return log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll()) : QString();
 }
 
 QStringList CupsScheduler::jobs(const QString& queue, bool* ok) const

@@ -11,8 +11,9 @@
 
 class CupsScheduler {
 public:
-    // socket: the socket's path; folder: where everything else goes.
-    CupsScheduler(QString socket, QString folder);
+    // socket: the socket's path; folder: where everything else goes;
+    // settings: further lines of the scheduler's configuration.
+    CupsScheduler(QString socket, QString folder, QString settings = {});
     ~CupsScheduler();
     CupsScheduler(const CupsScheduler&) = delete;
     CupsScheduler& operator=(const CupsScheduler&) = delete;
@@ -23,9 +24,15 @@ public:
     QString start();
     // Ends the scheduler and waits for it to go.
     void stop();
+    // Stops the scheduler where it stands (SIGSTOP), so that it takes
+    // requests and answers none, and lets it go on (SIGCONT).
+    bool pause();
+    bool resume();
 
-    // A queue whose device is a file in the folder, accepting and enabled.
-    QString addFileQueue(const QString& name);
+    // A queue whose device is a file in the folder, accepting and enabled;
+    // raw (the document as it comes) without a model, or through the printer
+    // driver of the model (an lpadmin -m name) with the paper as its default.
+    QString addFileQueue(const QString& name, const QString& model = {}, const QString& paper = {});
     // Runs one of the print system's commands (lpadmin, cupsdisable, ...)
     // against this scheduler; its output, or an empty text with ok false.
     QString run(const QString& program, const QStringList& arguments, bool* ok = nullptr) const;
@@ -34,6 +41,11 @@ public:
     QStringList jobs(const QString& queue, bool* ok) const;
 
     QString folder() const { return m_folder; }
+    // Where the scheduler keeps the first document of a job; it keeps the
+    // documents of finished jobs too.
+    QString documentOf(int jobId) const;
+    // The operations that the scheduler did and its answers, one a line.
+    QString accessLog() const;
     // The scheduler's error log, for a failure's message.
     QString errorLog() const;
 
@@ -43,6 +55,7 @@ private:
 
     QString m_socket;
     QString m_folder;
+    QString m_settings;
     QProcess m_cupsd;
     bool m_configured = false;
 };

@@ -294,3 +294,38 @@ TEST(QRTypes, PaperTurnsWithTheOrientation)
     page.PaperSize = TQRPaperSize(200);
     EXPECT_EQ(page.Length(), 2970);
 }
+
+// The page goes onto any paper whole and undistorted: one scale across and
+// down, the page centred on the paper.
+TEST(QRTypes, APageFitsOntoPaperOfAnyProportionsByOneScale)
+{
+    struct Case {
+        const char* name;
+        QSizeF paper;
+        double scale;
+        QPointF offset;
+    };
+    const QSizeF page(1123, 794); // A4 landscape at 96 dpi
+    const Case cases[] = {
+        {"the same paper", page, 1.0, {0, 0}},
+        {"the same paper at 1200 dpi", QSizeF(14034, 9922), 9922 / 794.0, {(14034 - 1123 * 9922 / 794.0) / 2, 0}},
+        {"A4 portrait", QSizeF(794, 1123), 794 / 1123.0, {0, (1123 - 794 * 794 / 1123.0) / 2}},
+        {"Letter landscape", QSizeF(1056, 816), 1056 / 1123.0, {0, (816 - 794 * 1056 / 1123.0) / 2}},
+        {"a long strip", QSizeF(4000, 100), 100 / 794.0, {(4000 - 1123 * 100 / 794.0) / 2, 0}},
+        {"no paper", QSizeF(0, 0), 1.0, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TQRPageFit fit = fitPageOnto(page, c.paper);
+        EXPECT_NEAR(fit.scale, c.scale, 1e-9);
+        EXPECT_NEAR(fit.offset.x(), c.offset.x(), 1e-6);
+        EXPECT_NEAR(fit.offset.y(), c.offset.y(), 1e-6);
+        if (c.paper.isEmpty())
+            continue;
+        // Never beyond the paper, and touching it on one axis.
+        EXPECT_LE(page.width() * fit.scale, c.paper.width() + 1e-6);
+        EXPECT_LE(page.height() * fit.scale, c.paper.height() + 1e-6);
+        EXPECT_TRUE(std::abs(page.width() * fit.scale - c.paper.width()) < 1e-6
+                    || std::abs(page.height() * fit.scale - c.paper.height()) < 1e-6);
+    }
+}
