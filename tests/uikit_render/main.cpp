@@ -2,6 +2,7 @@
 #include "UiKitRenders.h"
 
 #include "platform/ui/Fonts.h"
+#include "tests/support/PrivateHome.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -12,6 +13,11 @@ int main(int argc, char** argv)
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
         return 2;
+    }
+    const PrivateHome home;
+    if (!home.error().isEmpty()) {
+        std::fprintf(stderr, "%s: %s\n", argv[0], qPrintable(home.error()));
+        return 1;
     }
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
