@@ -1,8 +1,9 @@
 #include "platform/report/PrintSubmission.h"
 
-#include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScopeGuard>
 #include <QEventLoop>
-#include <QFile>
 #include <QPageLayout>
 #include <QPrintEngine>
 #include <QPrinter>
@@ -11,6 +12,7 @@
 
 #include <cups/cups.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -92,6 +94,23 @@ QList<QPair<QByteArray, QByteArray>> printJobOptions(QPrinter& printer)
 
 namespace {
 
+// The job's one document, in pieces as large as the client library's own.
+bool sendDocument(http_t* http, const QByteArray& printer, int jobId, const PrintJob& job)
+{
+    constexpr qsizetype kPiece = 32768;
+    if (cupsStartDocument(http, printer.constData(), jobId, job.title.toUtf8().constData(), CUPS_FORMAT_PDF, 1)
+        != HTTP_STATUS_CONTINUE)
+        return false;
+    for (qsizetype at = 0; at < job.document.size(); at += kPiece) {
+        const qsizetype piece = std::min(kPiece, job.document.size() - at);
+        if (cupsWriteRequestData(http, job.document.constData() + at, std::size_t(piece)) != HTTP_STATUS_CONTINUE) {
+            cupsFinishDocument(http, printer.constData());
+            return false;
+        }
+    }
+    return cupsFinishDocument(http, printer.constData()) <= IPP_STATUS_OK_EVENTS_COMPLETE;
+}
+
 // Runs one exchange with the scheduler on a connection of its own, every
 // wait on it ending at the patience's end.
 template<typename Exchange>
@@ -122,12 +141,16 @@ PrintSubmissionResult submitPrintJob(const PrintJob& job, std::chrono::milliseco
         options.reserve(std::size_t(job.options.size()));
         for (const auto& [name, value] : job.options)
             options.push_back({const_cast<char*>(name.constData()), const_cast<char*>(value.constData())});
-        const int jobId = cupsPrintFile2(http, printer.constData(), QFile::encodeName(job.file).constData(),
-                                         job.title.toUtf8().constData(), int(options.size()),
-                                         options.empty() ? nullptr : options.data());
-        if (jobId > 0)
+        const int jobId = cupsCreateJob(http, printer.constData(), job.title.toUtf8().constData(), int(options.size()),
+                                        options.empty() ? nullptr : options.data());
+        if (jobId <= 0)
+            return refused(QString::fromUtf8(cupsLastErrorString()));
+        if (sendDocument(http, printer, jobId, job))
             return PrintSubmissionResult{PrintSubmissionStatus::Taken, jobId, QString()};
-        return refused(QString::fromUtf8(cupsLastErrorString()));
+        const QString reason = QString::fromUtf8(cupsLastErrorString());
+        // A job without its document would wait in the queue for nothing.
+        cupsCancelJob2(http, printer.constData(), jobId, 0);
+        return refused(reason);
     });
 }
 
@@ -176,6 +199,9 @@ constexpr std::chrono::seconds kGiveUpMargin{3};
 
 PrintSubmissionResult whileAnswering(std::function<PrintSubmissionResult()> work, std::chrono::milliseconds patience)
 {
+    // The windows repaint meanwhile; the cursor says why nothing else answers.
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    const auto restoreCursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
     auto handover = std::make_shared<Handover>();
     QEventLoop loop;
     handover->waiter = &loop;

@@ -15,7 +15,8 @@ class QPrinter;
 
 struct PrintJob {
     QString printer; // a destination name; "name/instance" prints to name
-    QString file;    // the document, a PDF
+    QByteArray document; // a PDF, held in memory: no file is left behind
+                         // by a program that ends while it is handed over
     QString title;
     // CUPS job options, name and value, in the order given.
     QList<QPair<QByteArray, QByteArray>> options;

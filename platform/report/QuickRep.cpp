@@ -4,7 +4,7 @@
 #include "platform/report/QRPrintDialog.h"
 #include "platform/ui/DecoratedWindowPlacement.h"
 
-#include <QDir>
+#include <QBuffer>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPaintEngine>
@@ -14,7 +14,6 @@
 #include <QPrintPreviewWidget>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QTemporaryFile>
 
 #include <algorithm>
 #include <chrono>
@@ -218,10 +217,10 @@ TQRPrintResult TQuickRep::printChecked(QPrinter& printer) const
         return {painted && fileWritten(file) ? TQRPrintStatus::Printed : TQRPrintStatus::FileFailed, file};
     }
     const QString name = printer.printerName();
-    QTemporaryFile document(QDir::tempPath() + QStringLiteral("/mirevo-print-XXXXXX.pdf"));
-    if (!document.open() || !paintDocument(printer, document))
+    QByteArray document;
+    if (!paintDocument(printer, document))
         return {TQRPrintStatus::PrinterFailed, name};
-    const PrintJob job{name, document.fileName(), printer.docName(), printJobOptions(printer)};
+    const PrintJob job{name, document, printer.docName(), printJobOptions(printer)};
     switch (handOverPrintJob(job, kPrintSystemPatience).status) {
     case PrintSubmissionStatus::Taken: return {TQRPrintStatus::Printed, name};
     case PrintSubmissionStatus::NoAnswer: return {TQRPrintStatus::PrinterUnconfirmed, name};
@@ -232,9 +231,12 @@ TQRPrintResult TQuickRep::printChecked(QPrinter& printer) const
 
 // The document that goes to the printer: its paper and resolution, and the
 // pages the print dialog chose.
-bool TQuickRep::paintDocument(QPrinter& printer, QFileDevice& document) const
+bool TQuickRep::paintDocument(QPrinter& printer, QByteArray& document) const
 {
-    QPdfWriter writer(&document);
+    QBuffer buffer(&document);
+    if (!buffer.open(QIODevice::WriteOnly))
+        return false;
+    QPdfWriter writer(&buffer);
     writer.setTitle(printer.docName());
     writer.setCreator(printer.creator());
     writer.setResolution(printer.resolution());
@@ -242,7 +244,7 @@ bool TQuickRep::paintDocument(QPrinter& printer, QFileDevice& document) const
     layout.setMode(QPageLayout::FullPageMode);
     if (!writer.setPageLayout(layout))
         return false;
-    return paintPages(writer, printer.pageRanges()) && document.flush();
+    return paintPages(writer, printer.pageRanges());
 }
 
 void TQuickRep::setPreviewHook(PreviewHook hook) { previewHook() = std::move(hook); }

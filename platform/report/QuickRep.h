@@ -11,7 +11,6 @@
 #include <memory>
 #include <vector>
 
-class QFileDevice;
 class QPagedPaintDevice;
 class QPainter;
 class QPrinter;
@@ -168,7 +167,7 @@ private:
     void printBand(TQRBand* band, int top);
     void setUpPrinter(QPrinter& printer) const;
     TQRPrintResult printChecked(QPrinter& printer) const;
-    bool paintDocument(QPrinter& printer, QFileDevice& document) const;
+    bool paintDocument(QPrinter& printer, QByteArray& document) const;
     int reportUnits(double tenthsOfMm) const;
 
     std::vector<std::unique_ptr<TQRBand>> bands_;

@@ -23,7 +23,6 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QSocketNotifier>
-#include <QTemporaryFile>
 #include <QThread>
 #include <QTimer>
 
@@ -192,11 +191,10 @@ int documentsTakenOnceLogged(const CupsScheduler& scheduler, int expected)
 // Jobs the scheduler has finished and keeps besides ours: more than it lists.
 void fillHistory(const CupsScheduler& scheduler, int count)
 {
-    QTemporaryFile document;
-    ASSERT_TRUE(document.open());
-    ASSERT_TRUE(document.write("%!PS\nshowpage\n") > 0 && document.flush());
+    // The queue is raw: it takes the bytes as they come.
+    const QByteArray document("%PDF-1.4\n%%EOF\n");
     for (int i = 0; i < count; ++i)
-        ASSERT_EQ(submitPrintJob({kQueue, document.fileName(), QStringLiteral("history"), {}}, std::chrono::seconds(60)).status,
+        ASSERT_EQ(submitPrintJob({kQueue, document, QStringLiteral("history"), {}}, std::chrono::seconds(60)).status,
                   PrintSubmissionStatus::Taken)
             << i << scheduler.errorLog().toStdString();
 }
