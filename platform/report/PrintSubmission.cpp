@@ -1,12 +1,12 @@
 #include "platform/report/PrintSubmission.h"
 
 #include <QCursor>
-#include <QGuiApplication>
-#include <QScopeGuard>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QPageLayout>
 #include <QPrintEngine>
 #include <QPrinter>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QtPrintSupport/private/qcups_p.h>
 
