@@ -611,6 +611,8 @@ void reportFailedPrint(const TQRPrintResult& printed)
 {
     if (printed.Status == TQRPrintStatus::PrinterFailed)
         MsgBoxError(u"プリンタ[%s]への印刷に失敗しました。プリンタの状態を確認して下さい。", printed.Target);
+    else if (printed.Status == TQRPrintStatus::PrinterUnconfirmed && printed.Target.isEmpty())
+        MsgBoxError(u"プリンタへの印刷を確認できませんでした。印刷システムが応答しません。プリンタの状態を確認して下さい。");
     else if (printed.Status == TQRPrintStatus::PrinterUnconfirmed)
         MsgBoxError(u"プリンタ[%s]への印刷を確認できませんでした。印刷システムが応答しません。プリンタの状態を確認して下さい。",
                     printed.Target);

@@ -4,12 +4,20 @@
 // the scheduler answered: the job it made, or why it made none. The print
 // engine of the GUI toolkit hands its jobs over by itself and keeps the answer
 // to itself; a program that submits the document gets it.
+//
+// Every request goes over a connection of the program's own, each wait on
+// it bounded by the caller's patience. The job is made held and released
+// only once its whole document was taken, so that a print the program has
+// given up on never comes out: what the scheduler makes or takes after the
+// patience ran out is cancelled as soon as it answers again, for as long as
+// the program runs.
 #include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QString>
 
 #include <chrono>
+#include <functional>
 
 class QPrinter;
 
@@ -40,18 +48,53 @@ struct PrintSubmissionResult {
 // dialog set (page set, the driver's options, ...).
 QList<QPair<QByteArray, QByteArray>> printJobOptions(QPrinter& printer);
 
-// Submits the job on the calling thread; every wait on the scheduler ends at
-// the patience's end, which answers NoAnswer.
+// Submits the job and waits on the calling thread, without handling events,
+// until the scheduler took or refused it, or the patience ran out (NoAnswer).
 PrintSubmissionResult submitPrintJob(const PrintJob& job, std::chrono::milliseconds patience);
 
-// Asks the scheduler about the printer's queue on the calling thread: Taken
-// when it answered at all, whatever it said, Refused when none runs there.
+// Asks the scheduler about the printer's queue (about the default printer
+// when the name is empty): Taken when it answered at all, whatever it said,
+// Refused when none runs there.
 PrintSubmissionResult askPrintSystem(const QString& printer, std::chrono::milliseconds patience);
 
-// submitPrintJob and askPrintSystem on a thread of their own while the
-// calling (GUI) thread goes on handling its events, all but the user's
-// input: the windows repaint and the program can still be ended. They return
-// when the scheduler answered, or with NoAnswer once the patience ran out.
+// submitPrintJob and askPrintSystem while the calling (GUI) thread goes on
+// handling its events, all but the user's input: the windows repaint and the
+// program can still be ended. They return when the scheduler answered, or
+// with NoAnswer once the patience ran out.
 PrintSubmissionResult handOverPrintJob(const PrintJob& job, std::chrono::milliseconds patience);
 // False only when the scheduler is there and does not answer.
 bool printSystemAnswers(const QString& printer, std::chrono::milliseconds patience);
+
+// The papers of a printer as the print system names them (media names such
+// as "iso_a4_210x297mm"), asked like printSystemAnswers; empty lists when
+// the scheduler does not say.
+struct PrinterPapers {
+    PrintSubmissionStatus status = PrintSubmissionStatus::Refused;
+    QList<QByteArray> supported;
+    QByteArray preferred; // the printer's default paper
+};
+PrinterPapers askPrinterPapers(const QString& printer, std::chrono::milliseconds patience);
+
+// The printer that prints when none is named, as far as the user's own
+// settings tell it without asking the scheduler (LPDEST, PRINTER, the
+// lpoptions files); empty when they do not.
+QString defaultPrinterKnownLocally();
+
+// The moments of a hand-over at which a test may step in (on the thread
+// that hands the job over).
+enum class PrintHandOverStep {
+    Connecting,      // before the connection to the scheduler is made
+    JobCreated,      // the job is made, its document not yet sent
+    DocumentStarted, // the first piece of the document is sent
+};
+void setPrintHandOverStepHook(std::function<void(PrintHandOverStep)> hook);
+
+// Hand-overs whose work has not ended: the scheduler has not yet answered
+// all that was asked, or a job given up on is not yet cancelled.
+int printHandOversInProgress();
+
+// The device address (ipp://...) of a printer by a name that the scheduler
+// has no queue for, such as a driverless printer found on the network; empty
+// when there is none. By default the print system's own look-up finds it.
+using NetworkPrinterLookup = std::function<QByteArray(const QByteArray& name)>;
+void setNetworkPrinterLookup(NetworkPrinterLookup lookup);

@@ -12,14 +12,34 @@
 
 namespace {
 
-// The preview window's own print action, by its (translated) text.
-QAction* previewPrintAction(QPrintPreviewDialog& preview)
+// One of the preview window's own actions, by its (translated) text.
+QAction* previewAction(QPrintPreviewDialog& preview, const char* text)
 {
-    const QString text = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+    const QString translated = QCoreApplication::translate("QPrintPreviewDialog", text);
     for (QAction* action : preview.findChildren<QAction*>())
-        if (action->text() == text)
+        if (action->text() == translated)
             return action;
     return nullptr;
+}
+
+// Qt's dialogs ask the print system about their printers on the GUI thread
+// while they open, without a limit: the action goes on only once the print
+// system is known to answer. A silent one closes the preview.
+void guardAction(QAction* action, QPrintPreviewDialog& preview, std::chrono::milliseconds patience,
+                 const std::function<void(const QString& printer)>& onSilent, std::function<void()> goOn)
+{
+    if (!action)
+        return;
+    QObject::disconnect(action, nullptr, &preview, nullptr);
+    QObject::connect(action, &QAction::triggered, &preview, [&preview, patience, onSilent, goOn = std::move(goOn)] {
+        const QString printer = preview.printer()->printerName();
+        if (printSystemAnswers(printer, patience)) {
+            goOn();
+            return;
+        }
+        onSilent(printer);
+        preview.accept();
+    });
 }
 
 } // namespace
@@ -59,11 +79,7 @@ void TQRPrintDialog::accept()
 void printPreviewThroughAnsweringDialog(QPrintPreviewDialog& preview, std::chrono::milliseconds patience,
                                         std::function<void(const QString& printer)> onSilent)
 {
-    QAction* print = previewPrintAction(preview);
-    if (!print)
-        return;
-    QObject::disconnect(print, nullptr, &preview, nullptr);
-    QObject::connect(print, &QAction::triggered, &preview, [&preview, patience, onSilent = std::move(onSilent)] {
+    guardAction(previewAction(preview, "Print"), preview, patience, onSilent, [&preview, patience, onSilent] {
         TQRPrintDialog dialog(preview.printer(), &preview, patience);
         if (dialog.exec() == QDialog::Accepted) {
             if (auto* pages = preview.findChild<QPrintPreviewWidget*>())
@@ -74,4 +90,6 @@ void printPreviewThroughAnsweringDialog(QPrintPreviewDialog& preview, std::chron
             preview.accept();
         }
     });
+    guardAction(previewAction(preview, "Page setup"), preview, patience, onSilent,
+                [&preview] { QMetaObject::invokeMethod(&preview, "_q_pageSetup"); });
 }

@@ -34,7 +34,8 @@ private:
 
 // Has the preview window's print action open a TQRPrintDialog, and print
 // from the preview when it is accepted, as the window's own action does.
-// When the print system did not answer, onSilent gets the printer's name
-// and the preview window closes.
+// The print and page set-up actions open their dialogs only once the print
+// system is known to answer. When it did not answer, onSilent gets the
+// printer's name and the preview window closes.
 void printPreviewThroughAnsweringDialog(QPrintPreviewDialog& preview, std::chrono::milliseconds patience,
                                         std::function<void(const QString& printer)> onSilent);

@@ -49,6 +49,8 @@ bool isPreviewPainting(QPrinter& printer)
     return engine && engine->type() == QPaintEngine::Picture;
 }
 
+bool lastPageFirst(const QPrinter& printer) { return printer.pageOrder() == QPrinter::LastPageFirst; }
+
 bool printedToFile(const QPrinter& printer) { return printer.outputFormat() == QPrinter::PdfFormat; }
 
 bool fileWritten(const QString& path)
@@ -78,6 +80,40 @@ QPageSize pageSizeOf(const TQRPage& page)
     default: break;
     }
     return QPageSize(QPageSize::A4);
+}
+
+// A paper by its media name, which ends in its size ("na_letter_8.5x11in",
+// "iso_a4_210x297mm"); invalid for any other.
+QPageSize paperNamed(const QByteArray& media)
+{
+    const QByteArray size = media.mid(media.lastIndexOf('_') + 1);
+    const bool inches = size.endsWith("in");
+    if (!inches && !size.endsWith("mm"))
+        return {};
+    const QList<QByteArray> sides = size.chopped(2).split('x');
+    bool wide = false;
+    bool long_ = false;
+    const double width = sides.value(0).toDouble(&wide);
+    const double length = sides.value(1).toDouble(&long_);
+    if (sides.size() != 2 || !wide || !long_ || width <= 0 || length <= 0)
+        return {};
+    return QPageSize(QSizeF(width, length), inches ? QPageSize::Inch : QPageSize::Millimeter, QString(),
+                     QPageSize::FuzzyMatch);
+}
+
+// The paper the report goes on: its own where the printer has it, else the
+// printer's default paper. A printer that does not say takes the report's.
+QPageSize paperFor(const PrinterPapers& papers, const QPageSize& designed)
+{
+    bool told = false;
+    for (const QByteArray& media : papers.supported) {
+        const QPageSize paper = paperNamed(media);
+        told = told || paper.isValid();
+        if (paper.isValid() && paper.isEquivalentTo(designed))
+            return designed;
+    }
+    const QPageSize preferred = paperNamed(papers.preferred);
+    return told && preferred.isValid() ? preferred : designed;
 }
 
 } // namespace
@@ -171,8 +207,19 @@ TQRPrintResult TQuickRep::Preview()
     TQRPrintResult result;
     try {
         layOut();
+        // Qt asks the print system for the default printer on this thread
+        // while it makes the preview's printer, without a limit.
+        if (!printSystemAnswers(QString(), kPrintSystemPatience)) {
+            fire(AfterPreview, *this);
+            return {TQRPrintStatus::PrinterUnconfirmed, defaultPrinterKnownLocally()};
+        }
         QPrinter printer(QPrinter::HighResolution);
-        setUpPrinter(printer);
+        const PrinterPapers papers = askPrinterPapers(printer.printerName(), kPrintSystemPatience);
+        if (papers.status == PrintSubmissionStatus::NoAnswer) {
+            fire(AfterPreview, *this);
+            return {TQRPrintStatus::PrinterUnconfirmed, printer.printerName()};
+        }
+        setUpPrinter(printer, papers);
         QPrintPreviewDialog dialog(&printer);
         dialog.setWindowTitle(ReportTitle);
         placeDecoratedWindow(dialog, QSize(PreviewWidth, PreviewHeight));
@@ -208,15 +255,19 @@ TQRPrintResult TQuickRep::Preview()
 // its own with the options the print dialog set.
 TQRPrintResult TQuickRep::printChecked(QPrinter& printer) const
 {
-    // The print dialog leaves the paper it offers first (the printer's
-    // default); the list keeps its own wherever the printer has it.
-    setUpPrinter(printer);
     if (printedToFile(printer)) {
-        const bool painted = paintPages(printer, printer.pageRanges());
+        setUpPrinter(printer, {});
+        const bool painted = paintPages(printer, printer.pageRanges(), lastPageFirst(printer));
         const QString file = printer.outputFileName();
         return {painted && fileWritten(file) ? TQRPrintStatus::Printed : TQRPrintStatus::FileFailed, file};
     }
     const QString name = printer.printerName();
+    // The print dialog leaves the paper it offers first (the printer's
+    // default); the list keeps its own wherever the printer has it.
+    const PrinterPapers papers = askPrinterPapers(name, kPrintSystemPatience);
+    if (papers.status == PrintSubmissionStatus::NoAnswer)
+        return {TQRPrintStatus::PrinterUnconfirmed, name};
+    setUpPrinter(printer, papers);
     QByteArray document;
     if (!paintDocument(printer, document))
         return {TQRPrintStatus::PrinterFailed, name};
@@ -244,7 +295,7 @@ bool TQuickRep::paintDocument(QPrinter& printer, QByteArray& document) const
     layout.setMode(QPageLayout::FullPageMode);
     if (!writer.setPageLayout(layout))
         return false;
-    return paintPages(writer, printer.pageRanges());
+    return paintPages(writer, printer.pageRanges(), lastPageFirst(printer));
 }
 
 void TQuickRep::setPreviewHook(PreviewHook hook) { previewHook() = std::move(hook); }
@@ -343,25 +394,28 @@ void TQuickRep::printBand(TQRBand* band, int top)
 // the printer, which would then keep its own paper and orientation. The
 // pages are painted whole (the margins are part of them), so the printer's
 // coordinates start at the paper's corner.
-void TQuickRep::setUpPrinter(QPrinter& printer) const
+void TQuickRep::setUpPrinter(QPrinter& printer, const PrinterPapers& papers) const
 {
     printer.setDocName(ReportTitle);
     const QPageLayout::Orientation orientation =
         Page.Orientation == TPrinterOrientation::poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait;
     const QMarginsF margins(Page.LeftMargin / 10.0, Page.TopMargin / 10.0, Page.RightMargin / 10.0,
                             Page.BottomMargin / 10.0);
-    QPageLayout layout(pageSizeOf(Page), orientation, margins, QPageLayout::Millimeter);
+    const QPageSize paper = paperFor(papers, pageSizeOf(Page));
+    QPageLayout layout(paper, orientation, margins, QPageLayout::Millimeter);
     layout.setMode(QPageLayout::FullPageMode);
-    // A printer without the report's paper prints on its own, turned as
-    // designed.
-    if (!printer.setPageLayout(layout))
+    // Margins narrower than the printer prints leave the paper to be set
+    // alone; a refused layout may leave the paper it had.
+    if (!printer.setPageLayout(layout)) {
+        printer.setPageSize(paper);
         printer.setPageOrientation(orientation);
+    }
     printer.setFullPage(true);
 }
 
 void TQuickRep::Print(QPrinter& printer) const
 {
-    setUpPrinter(printer);
+    setUpPrinter(printer, {});
     paintPages(printer);
 }
 
@@ -373,16 +427,20 @@ TQRPageFit fitPageOnto(QSizeF page, QSizeF paper)
     return {scale, QPointF((paper.width() - page.width() * scale) / 2, (paper.height() - page.height() * scale) / 2)};
 }
 
-bool TQuickRep::paintPages(QPagedPaintDevice& device, const QPageRanges& chosen) const
+bool TQuickRep::paintPages(QPagedPaintDevice& device, const QPageRanges& chosen, bool lastFirst) const
 {
     QPainter painter;
     if (!painter.begin(&device))
         return false;
     const TQRPageFit fit = fitPageOnto(QSizeF(Width(), Height()), QSizeF(device.width(), device.height()));
+    std::vector<int> order;
+    for (int index = 0; index < int(printer_.Pages().size()); ++index)
+        if (chosen.isEmpty() || chosen.contains(index + 1))
+            order.push_back(index);
+    if (lastFirst)
+        std::reverse(order.begin(), order.end());
     bool first = true;
-    for (int index = 0; index < int(printer_.Pages().size()); ++index) {
-        if (!chosen.isEmpty() && !chosen.contains(index + 1))
-            continue;
+    for (const int index : order) {
         if (!first)
             device.newPage();
         first = false;

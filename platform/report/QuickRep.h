@@ -15,6 +15,7 @@ class QPagedPaintDevice;
 class QPainter;
 class QPrinter;
 class QPrintPreviewDialog;
+struct PrinterPapers;
 
 // Page set-up of a report. Lengths are tenths of a millimetre.
 struct TQRPage {
@@ -143,9 +144,9 @@ public:
     // Paints the laid-out pages on a printer or another paged device.
     void Print(QPrinter& printer) const;
     // Paints the pages chosen (all when none are), each whole and undistorted
-    // on the device's paper (see fitPageOnto). False when the device could not
-    // be painted on or not be finished.
-    bool paintPages(QPagedPaintDevice& device, const QPageRanges& chosen = {}) const;
+    // on the device's paper (see fitPageOnto), the last first when asked.
+    // False when the device could not be painted on or not be finished.
+    bool paintPages(QPagedPaintDevice& device, const QPageRanges& chosen = {}, bool lastFirst = false) const;
     // Paints one laid-out page (0-based) in report units through the painter's
     // transform.
     void paintPage(QPainter& painter, int index) const;
@@ -165,7 +166,8 @@ private:
     void startPage();
     void endPage(bool lastPage);
     void printBand(TQRBand* band, int top);
-    void setUpPrinter(QPrinter& printer) const;
+    // The report's page set-up on the paper it goes on among the printer's.
+    void setUpPrinter(QPrinter& printer, const PrinterPapers& papers) const;
     TQRPrintResult printChecked(QPrinter& printer) const;
     bool paintDocument(QPrinter& printer, QByteArray& document) const;
     int reportUnits(double tenthsOfMm) const;

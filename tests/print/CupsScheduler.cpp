@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QProcessEnvironment>
 
+#include <cups/cups.h>
+
 #include <csignal>
 #include <grp.h>
 #include <pwd.h>
@@ -177,9 +179,11 @@ QString CupsScheduler::run(const QString& program, const QStringList& arguments,
 
 QString CupsScheduler::addFileQueue(const QString& name, const QString& model, const QString& paper)
 {
+    const bool ppdFile = model.startsWith(QLatin1Char('/'));
     QStringList arguments{QStringLiteral("-p"), name, QStringLiteral("-v"),
                           QStringLiteral("file://") + m_folder + QLatin1Char('/') + name + QStringLiteral(".out"),
-                          QStringLiteral("-m"), model.isEmpty() ? QStringLiteral("raw") : model};
+                          ppdFile ? QStringLiteral("-P") : QStringLiteral("-m"),
+                          model.isEmpty() ? QStringLiteral("raw") : model};
     if (!paper.isEmpty())
         arguments << QStringLiteral("-o") << QStringLiteral("PageSize=") + paper;
     arguments << QStringLiteral("-E");
@@ -211,4 +215,53 @@ QString CupsScheduler::errorLog() const
 {
     QFile log(m_folder + QStringLiteral("/log/error_log"));
     return log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll()) : QString();
+}
+
+namespace {
+
+http_t* connectTo(const QString& socket)
+{
+    return httpConnect2(QFile::encodeName(socket).constData(), 0, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_IF_REQUESTED, 1,
+                        kPatienceMs, nullptr);
+}
+
+} // namespace
+
+QMap<int, int> CupsScheduler::jobStates(const QString& queue, bool* ok) const
+{
+    QMap<int, int> states;
+    http_t* http = connectTo(m_socket);
+    cups_job_t* jobs = nullptr;
+    const int count = http ? cupsGetJobs2(http, &jobs, queue.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL) : -1;
+    for (int i = 0; i < count; ++i)
+        states.insert(jobs[i].id, int(jobs[i].state));
+    if (count > 0)
+        cupsFreeJobs(count, jobs);
+    if (http)
+        httpClose(http);
+    *ok = count >= 0;
+    return states;
+}
+
+QString CupsScheduler::jobAttribute(int jobId, const char* name) const
+{
+    http_t* http = connectTo(m_socket);
+    if (!http)
+        return {};
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/jobs/%d", jobId);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, name);
+    ipp_t* response = cupsDoRequest(http, request, "/");
+    QString value;
+    if (ipp_attribute_t* attribute = ippFindAttribute(response, name, IPP_TAG_ZERO)) {
+        char text[1024];
+        ippAttributeString(attribute, text, sizeof text);
+        value = QString::fromUtf8(text).section(QLatin1Char(','), 0, 0);
+    }
+    ippDelete(response);
+    httpClose(http);
+    return value;
 }

@@ -5,6 +5,7 @@
 // unix socket as its only way in. Clients reach it through CUPS_SERVER, which
 // the print system's client library reads once per process: set it before
 // anything in the process asks the print system (the Qt print support too).
+#include <QMap>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -31,7 +32,8 @@ public:
 
     // A queue whose device is a file in the folder, accepting and enabled;
     // raw (the document as it comes) without a model, or through the printer
-    // driver of the model (an lpadmin -m name) with the paper as its default.
+    // driver of the model (an lpadmin -m name, or the path of a .ppd file)
+    // with the paper as its default.
     QString addFileQueue(const QString& name, const QString& model = {}, const QString& paper = {});
     // Runs one of the print system's commands (lpadmin, cupsdisable, ...)
     // against this scheduler; its output, or an empty text with ok false.
@@ -39,6 +41,13 @@ public:
     // The queue's jobs, finished ones too, as lpstat lists them: one a line.
     // ok false (and the tool's complaint as the only line) when not read.
     QStringList jobs(const QString& queue, bool* ok) const;
+
+    // The state of each of the queue's jobs, finished ones too, by job id
+    // (IPP job-state values: 3 pending ... 7 canceled, 9 completed); ok
+    // false when the scheduler did not answer.
+    QMap<int, int> jobStates(const QString& queue, bool* ok) const;
+    // One attribute of a job, as text (its first value); empty when it has none.
+    QString jobAttribute(int jobId, const char* name) const;
 
     QString folder() const { return m_folder; }
     // Where the scheduler keeps the first document of a job; it keeps the

@@ -4,12 +4,15 @@
 #include "platform/report/PrintSubmission.h"
 #include "platform/sys/TerminationSignals.h"
 #include "tests/print/CupsScheduler.h"
+#include "tests/print/NetworkPrinter.h"
 #include "tests/report/PdfTools.h"
 #include "tests/report/StockListReportFixture.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDialogButtonBox>
@@ -17,6 +20,8 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -25,6 +30,8 @@
 #include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
+
+#include <cups/cups.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -123,6 +130,10 @@ protected:
     {
         s_folder = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/cups-XXXXXX"));
         ASSERT_TRUE(s_folder->isValid());
+        // The scheduler's backends run as another user and read its spool.
+        QFile::setPermissions(s_folder->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                    | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
+                                                    | QFile::ExeOther);
         ::setenv("CUPS_SERVER", QFile::encodeName(socketPath()).constData(), 1);
     }
     static void TearDownTestSuite() { s_folder.reset(); }
@@ -155,7 +166,7 @@ protected:
         if (!started.isEmpty())
             return nullptr;
         const QString added = scheduler->addFileQueue(kQueue, model, paper);
-        EXPECT_EQ(added, QString());
+        EXPECT_EQ(added.toStdString(), "");
         bool isDefault = false;
         const QString output = scheduler->run(QStringLiteral("lpadmin"), {QStringLiteral("-d"), kQueue}, &isDefault);
         EXPECT_TRUE(isDefault) << output.toStdString();
@@ -188,15 +199,39 @@ int documentsTakenOnceLogged(const CupsScheduler& scheduler, int expected)
     return taken;
 }
 
+// Every hand-over's work has ended, what it gave up on cancelled; awaited
+// with a limit no loaded machine reaches.
+bool handOversEnded()
+{
+    QDeadlineTimer patience(120000);
+    while (printHandOversInProgress() > 0 && !patience.hasExpired())
+        QThread::msleep(10);
+    return printHandOversInProgress() == 0;
+}
+
+QByteArray onePagePdf()
+{
+    QByteArray document;
+    QBuffer buffer(&document);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    QPainter painter(&writer);
+    painter.drawText(QPointF(100, 100), QStringLiteral("在庫一覧表"));
+    painter.end();
+    return document;
+}
+
 // Jobs the scheduler has finished and keeps besides ours: more than it lists.
 void fillHistory(const CupsScheduler& scheduler, int count)
 {
     // The queue is raw: it takes the bytes as they come.
     const QByteArray document("%PDF-1.4\n%%EOF\n");
-    for (int i = 0; i < count; ++i)
-        ASSERT_EQ(submitPrintJob({kQueue, document, QStringLiteral("history"), {}}, std::chrono::seconds(60)).status,
-                  PrintSubmissionStatus::Taken)
-            << i << scheduler.errorLog().toStdString();
+    for (int i = 0; i < count; ++i) {
+        const PrintSubmissionResult result =
+            submitPrintJob({kQueue, document, QStringLiteral("history"), {}}, std::chrono::seconds(60));
+        ASSERT_EQ(result.status, PrintSubmissionStatus::Taken)
+            << i << " " << result.reason.toStdString() << scheduler.errorLog().toStdString();
+    }
 }
 
 // The scheduler's state when the user prints, whether it took the job and
@@ -260,6 +295,38 @@ TEST_F(StockListPrint, ReportsAPrintThatThePrintSystemDidNotTake)
     }
 }
 
+// A printer that has no A4 gets the list on its own paper, turned landscape,
+// and the job asks for that paper, which the printer takes.
+TEST_F(StockListPrint, APrinterWithoutA4GetsTheListOnItsOwnPaper)
+{
+    fillList(25, false);
+    std::unique_ptr<CupsScheduler> scheduler =
+        startScheduler(QStringLiteral("letter-only"), {}, QStringLiteral(MIREVO_PRINT_FIXTURES "/letter-only.ppd"));
+    ASSERT_NE(scheduler, nullptr);
+    QString previewed;
+    TQuickRep::setPreviewHook([&](TQuickRep&, QPrintPreviewDialog& preview) {
+        const QPageLayout layout = preview.printer()->pageLayout();
+        previewed = layout.pageSize().key() + (layout.orientation() == QPageLayout::Landscape ? " landscape" : " portrait");
+        if (auto* pages = preview.findChild<QPrintPreviewWidget*>())
+            pages->updatePreview();
+        WhenPrintDialogShown worker([](QPrintDialog& dialog) { printTo(dialog, kQueue); });
+        printAction(preview)->trigger();
+        EXPECT_TRUE(worker.seen());
+    });
+
+    EXPECT_TRUE(PrintStockList(&owner, &grid));
+
+    EXPECT_EQ(previewed, QStringLiteral("Letter landscape"));
+    const QString document = scheduler->documentOf(1);
+    const int pages = pdfPageCount(document);
+    EXPECT_EQ(pages, 3) << scheduler->errorLog().toStdString();
+    for (int page = 1; page <= pages; ++page)
+        EXPECT_EQ(pdfPageSize(document, page), QStringLiteral("792 x 612")) << page;
+    const QString media = scheduler->jobAttribute(1, "media");
+    EXPECT_FALSE(media.isEmpty());
+    EXPECT_FALSE(media.contains(QStringLiteral("a4"), Qt::CaseInsensitive)) << media.toStdString();
+}
+
 // A printer whose driver cannot print to the paper's edge (as every real
 // printer's driver says) gets the list as designed, A4 landscape with the
 // margins inside what it can print, whatever paper the printer starts with.
@@ -296,12 +363,22 @@ TEST_F(StockListPrint, APrinterWithADriverGetsTheListOnA4Landscape)
     }
 }
 
+QString unconfirmed(const QString& printer)
+{
+    return printer.isEmpty() ? QStringLiteral("プリンタへの印刷を確認できませんでした。印刷システムが応答しません。"
+                                              "プリンタの状態を確認して下さい。")
+                             : QStringLiteral("プリンタ[%1]への印刷を確認できませんでした。印刷システムが応答しません。"
+                                              "プリンタの状態を確認して下さい。")
+                                   .arg(printer);
+}
+
 // A print system that takes requests and then answers nothing (stopped, as
 // a hung scheduler is) holds the program only as long as its patience,
-// whether it stops before 印刷 is pressed or after the print dialog has set
-// the printer up: the windows go on repainting, a request to end the program
-// is handled at once, and the print is reported as unconfirmed, naming the
-// printer.
+// whether it stops before the preview opens, before its print button, before
+// 印刷 is pressed or after the print dialog has set the printer up: the
+// windows go on repainting, a request to end the program is handled at once,
+// and the print is reported as unconfirmed, naming the printer where the
+// program knows it.
 TEST_F(StockListPrint, APrintSystemThatDoesNotAnswerIsReportedAndTheWindowKeepsAnswering)
 {
     ASSERT_TRUE(TerminationSignals::Install());
@@ -309,51 +386,165 @@ TEST_F(StockListPrint, APrintSystemThatDoesNotAnswerIsReportedAndTheWindowKeepsA
     QSocketNotifier endRequested(TerminationSignals::ReadFd(), QSocketNotifier::Read);
     QObject::connect(&endRequested, &QSocketNotifier::activated,
                      [&] { endRequests += TerminationSignals::Take() == SIGTERM; });
-    for (const bool stopsBeforePrint : {true, false}) {
-        SCOPED_TRACE(stopsBeforePrint ? "stopped before 印刷" : "stopped once the dialog set the printer up");
-        std::unique_ptr<CupsScheduler> scheduler =
-            startScheduler(stopsBeforePrint ? QStringLiteral("stopped-before") : QStringLiteral("stopped-after"));
+    enum Moment { BeforePreview, BeforePrintButton, BeforeDialogPrint, AfterDialogSetUp };
+    struct Case {
+        const char* name;
+        Moment moment;
+    };
+    const Case cases[] = {{"stopped-before-preview", BeforePreview},
+                          {"stopped-before-print-button", BeforePrintButton},
+                          {"stopped-before-dialog-print", BeforeDialogPrint},
+                          {"stopped-after-dialog-set-up", AfterDialogSetUp}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<CupsScheduler> scheduler = startScheduler(QString::fromLatin1(c.name));
         ASSERT_NE(scheduler, nullptr);
-        responder.expectError(QStringLiteral("プリンタ[%1]への印刷を確認できませんでした。印刷システムが応答しません。"
-                                             "プリンタの状態を確認して下さい。")
-                                  .arg(kQueue));
+        // Before the preview the scheduler alone knows its default printer.
+        responder.expectError(unconfirmed(c.moment == BeforePreview ? QString() : kQueue));
         endRequests = 0;
-        QElapsedTimer sincePrint;
-        int ticksAfterPrint = 0;
+        QElapsedTimer sinceStop;
+        int ticksAfterStop = 0;
         QTimer ticker;
         QObject::connect(&ticker, &QTimer::timeout, [&] {
-            if (!sincePrint.isValid())
+            if (!sinceStop.isValid())
                 return;
-            // The system asks the program to end while the print is handed over.
-            if (++ticksAfterPrint == 1)
+            // The system asks the program to end while the program waits.
+            if (++ticksAfterStop == 1)
                 ::raise(SIGTERM);
         });
         ticker.start(50);
+        const auto stop = [&] {
+            EXPECT_TRUE(scheduler->pause());
+            sinceStop.start();
+        };
+        bool previewShown = false;
         bool dialogSeen = false;
-        previewThenPrint(
-            [&](QPrintDialog& dialog) {
-                if (stopsBeforePrint)
-                    ASSERT_TRUE(scheduler->pause());
+        TQuickRep::setPreviewHook([&](TQuickRep&, QPrintPreviewDialog& preview) {
+            previewShown = true;
+            if (auto* pages = preview.findChild<QPrintPreviewWidget*>())
+                pages->updatePreview();
+            WhenPrintDialogShown worker([&](QPrintDialog& dialog) {
+                if (c.moment == BeforeDialogPrint)
+                    stop();
                 else
-                    QObject::connect(&dialog, &QDialog::accepted, [&] { EXPECT_TRUE(scheduler->pause()); });
-                sincePrint.start();
+                    QObject::connect(&dialog, &QDialog::accepted, stop);
                 printTo(dialog, kQueue);
-            },
-            &dialogSeen);
+            });
+            if (c.moment == BeforePrintButton)
+                stop();
+            printAction(preview)->trigger();
+            dialogSeen = worker.seen();
+        });
+        if (c.moment == BeforePreview)
+            stop();
 
         EXPECT_FALSE(PrintStockList(&owner, &grid));
 
-        EXPECT_LT(sincePrint.elapsed(), 20000);
+        EXPECT_LT(sinceStop.elapsed(), 20000);
         ticker.stop();
-        EXPECT_TRUE(dialogSeen);
+        EXPECT_EQ(previewShown, c.moment != BeforePreview);
+        EXPECT_EQ(dialogSeen, c.moment >= BeforeDialogPrint);
         EXPECT_TRUE(responder.allAnswered());
-        // Many looks of a timer while the print was handed over, and the
-        // request to end taken then, not after.
-        EXPECT_GT(ticksAfterPrint, 3);
+        // Many looks of a timer while the program waited, and the request to
+        // end taken then, not after.
+        EXPECT_GT(ticksAfterStop, 3);
         EXPECT_EQ(endRequests, 1);
         EXPECT_TRUE(scheduler->resume());
+        EXPECT_TRUE(handOversEnded());
     }
     ::signal(SIGTERM, SIG_DFL);
+}
+
+// Once the program has said that it could not confirm a print, that print
+// never comes out, wherever in the hand-over the scheduler stopped: the job
+// made late is cancelled before its document goes, a document cut off part
+// way is never taken, and the job left without it is cancelled once the
+// scheduler answers again.
+TEST_F(StockListPrint, APrintTheProgramCouldNotConfirmNeverComesOut)
+{
+    // Photos make the document larger than a stopped scheduler's socket takes
+    // in, so that its sending stalls.
+    fillList(400, true);
+    struct Case {
+        const char* name;
+        PrintHandOverStep step;
+    };
+    const Case cases[] = {{"before-the-connection", PrintHandOverStep::Connecting},
+                          {"between-create-and-send", PrintHandOverStep::JobCreated},
+                          {"while-the-document-is-sent", PrintHandOverStep::DocumentStarted}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<CupsScheduler> scheduler = startScheduler(QString::fromLatin1(c.name));
+        ASSERT_NE(scheduler, nullptr);
+        responder.expectError(unconfirmed(kQueue));
+        setPrintHandOverStepHook([&](PrintHandOverStep reached) {
+            if (reached == c.step) {
+                EXPECT_TRUE(scheduler->pause());
+            }
+        });
+        bool dialogSeen = false;
+        previewThenPrint([](QPrintDialog& dialog) { printTo(dialog, kQueue); }, &dialogSeen);
+
+        EXPECT_FALSE(PrintStockList(&owner, &grid));
+
+        setPrintHandOverStepHook({});
+        EXPECT_TRUE(responder.allAnswered());
+        ASSERT_TRUE(scheduler->resume());
+        // The hand-over ends once the job it gave up on is cancelled.
+        EXPECT_TRUE(handOversEnded());
+        bool read = false;
+        const QMap<int, int> states = scheduler->jobStates(kQueue, &read);
+        EXPECT_TRUE(read);
+        EXPECT_EQ(states.size(), 1);
+        for (auto job = states.begin(); job != states.end(); ++job)
+            EXPECT_EQ(job.value(), int(IPP_JSTATE_CANCELED)) << job.key();
+        EXPECT_EQ(documentsTaken(*scheduler), 0) << scheduler->accessLog().toStdString();
+    }
+}
+
+// The print dialog's 逆順 prints the last page first.
+TEST_F(StockListPrint, PagesComeOutInTheOrderTheDialogAsks)
+{
+    fillList(25, false);
+    std::unique_ptr<CupsScheduler> scheduler = startScheduler(QStringLiteral("reversed"));
+    ASSERT_NE(scheduler, nullptr);
+    bool dialogSeen = false;
+    previewThenPrint(
+        [](QPrintDialog& dialog) {
+            auto* reverse = dialog.findChild<QCheckBox*>(QStringLiteral("reverse"));
+            ASSERT_NE(reverse, nullptr);
+            reverse->setChecked(true);
+            printTo(dialog, kQueue);
+        },
+        &dialogSeen);
+
+    EXPECT_TRUE(PrintStockList(&owner, &grid));
+
+    const QString document = scheduler->documentOf(1);
+    ASSERT_EQ(pdfPageCount(document), 3);
+    for (int page = 1; page <= 3; ++page)
+        EXPECT_TRUE(pdfText(document, page).contains(QStringLiteral("(%1/3)").arg(4 - page))) << page;
+}
+
+// A printer that the scheduler has no queue for yet, such as a driverless
+// printer found on the network, prints: the scheduler makes a queue for it
+// on the first print, as it does for its own clients.
+TEST_F(StockListPrint, APrinterTheSchedulerHasNoQueueForYetPrints)
+{
+    std::unique_ptr<CupsScheduler> scheduler = startScheduler(QStringLiteral("network"));
+    ASSERT_NE(scheduler, nullptr);
+    NetworkPrinter printer(s_folder->filePath(QStringLiteral("network-printer")));
+    ASSERT_EQ(printer.start().toStdString(), "");
+    setNetworkPrinterLookup([&](const QByteArray& name) {
+        return name == "Network_Printer" ? printer.uri() : QByteArray();
+    });
+    const PrintSubmissionResult result = submitPrintJob(
+        {QStringLiteral("Network_Printer"), onePagePdf(), QStringLiteral("list"), {}}, std::chrono::seconds(60));
+    setNetworkPrinterLookup({});
+    EXPECT_EQ(result.status, PrintSubmissionStatus::Taken) << result.reason.toStdString()
+                                                          << scheduler->errorLog().toStdString();
+    EXPECT_TRUE(handOversEnded());
+    EXPECT_TRUE(printer.receivedDocument()) << scheduler->errorLog().toStdString();
 }
 
 // Qt's own print to a file is checked as the PDF command is: the file is
