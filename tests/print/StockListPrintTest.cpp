@@ -295,48 +295,48 @@ TEST_F(StockListPrint, ReportsAPrintThatThePrintSystemDidNotTake)
     }
 }
 
-// A printer that has no A4 gets the list on its own paper, turned landscape,
-// and the job asks for that paper, which the printer takes.
-TEST_F(StockListPrint, APrinterWithoutA4GetsTheListOnItsOwnPaper)
+// The program holds every job until its document is taken; a hold the user
+// chose in the print dialog stays once the program lets the job go.
+TEST_F(StockListPrint, AHoldChosenInThePrintDialogIsKept)
 {
-    fillList(25, false);
-    std::unique_ptr<CupsScheduler> scheduler =
-        startScheduler(QStringLiteral("letter-only"), {}, QStringLiteral(MIREVO_PRINT_FIXTURES "/letter-only.ppd"));
+    std::unique_ptr<CupsScheduler> scheduler = startScheduler(QStringLiteral("held"));
     ASSERT_NE(scheduler, nullptr);
-    QString previewed;
-    TQuickRep::setPreviewHook([&](TQuickRep&, QPrintPreviewDialog& preview) {
-        const QPageLayout layout = preview.printer()->pageLayout();
-        previewed = layout.pageSize().key() + (layout.orientation() == QPageLayout::Landscape ? " landscape" : " portrait");
-        if (auto* pages = preview.findChild<QPrintPreviewWidget*>())
-            pages->updatePreview();
-        WhenPrintDialogShown worker([](QPrintDialog& dialog) { printTo(dialog, kQueue); });
-        printAction(preview)->trigger();
-        EXPECT_TRUE(worker.seen());
-    });
-
-    EXPECT_TRUE(PrintStockList(&owner, &grid));
-
-    EXPECT_EQ(previewed, QStringLiteral("Letter landscape"));
-    const QString document = scheduler->documentOf(1);
-    const int pages = pdfPageCount(document);
-    EXPECT_EQ(pages, 3) << scheduler->errorLog().toStdString();
-    for (int page = 1; page <= pages; ++page)
-        EXPECT_EQ(pdfPageSize(document, page), QStringLiteral("792 x 612")) << page;
-    const QString media = scheduler->jobAttribute(1, "media");
-    EXPECT_FALSE(media.isEmpty());
-    EXPECT_FALSE(media.contains(QStringLiteral("a4"), Qt::CaseInsensitive)) << media.toStdString();
+    const PrintSubmissionResult result =
+        submitPrintJob({kQueue, onePagePdf(), QStringLiteral("list"), {{"job-hold-until", "indefinite"}}},
+                       std::chrono::seconds(60));
+    ASSERT_EQ(result.status, PrintSubmissionStatus::Taken) << result.reason.toStdString();
+    EXPECT_TRUE(handOversEnded());
+    bool read = false;
+    EXPECT_EQ(scheduler->jobStates(kQueue, &read).value(result.jobId), int(IPP_JSTATE_HELD));
+    EXPECT_EQ(documentsTaken(*scheduler), 1);
 }
 
-// A printer whose driver cannot print to the paper's edge (as every real
-// printer's driver says) gets the list as designed, A4 landscape with the
-// margins inside what it can print, whatever paper the printer starts with.
-TEST_F(StockListPrint, APrinterWithADriverGetsTheListOnA4Landscape)
+// The list goes on A4 landscape wherever the printer has A4, with the
+// margins inside what a driver with margins prints (as every real printer's
+// says), whatever paper the printer starts with. A printer without A4 (a
+// driverless printer for Letter markets) gets it on its own paper, turned
+// landscape, and the job asks for that paper, which the printer takes.
+TEST_F(StockListPrint, EveryPrinterGetsTheListOnAPaperItHas)
 {
     fillList(25, false);
-    for (const QString& paper : {QStringLiteral("A4"), QStringLiteral("Letter")}) {
-        SCOPED_TRACE(paper.toStdString());
-        std::unique_ptr<CupsScheduler> scheduler = startScheduler(
-            QStringLiteral("generic-") + paper, {}, QStringLiteral("drv:///sample.drv/generic.ppd"), paper);
+    struct Case {
+        const char* name;
+        QString model;
+        QString paper; // the printer's default
+        QString previewed;
+        QString pageSize; // of every page of the job's document, in points
+    };
+    const QString generic = QStringLiteral("drv:///sample.drv/generic.ppd");
+    const Case cases[] = {
+        {"generic-A4", generic, QStringLiteral("A4"), QStringLiteral("A4 landscape"), QStringLiteral("842 x 595")},
+        {"generic-Letter", generic, QStringLiteral("Letter"), QStringLiteral("A4 landscape"),
+         QStringLiteral("842 x 595")},
+        {"letter-only", QStringLiteral(MIREVO_PRINT_FIXTURES "/letter-only.ppd"), {},
+         QStringLiteral("Letter landscape"), QStringLiteral("792 x 612")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<CupsScheduler> scheduler = startScheduler(QString::fromLatin1(c.name), {}, c.model, c.paper);
         ASSERT_NE(scheduler, nullptr);
         QString previewed;
         TQuickRep::setPreviewHook([&](TQuickRep&, QPrintPreviewDialog& preview) {
@@ -352,14 +352,17 @@ TEST_F(StockListPrint, APrinterWithADriverGetsTheListOnA4Landscape)
 
         EXPECT_TRUE(PrintStockList(&owner, &grid));
 
-        EXPECT_EQ(previewed, QStringLiteral("A4 landscape"));
+        EXPECT_EQ(previewed, c.previewed);
         // The first job of the scheduler, the document as the program handed it over.
         const QString document = scheduler->documentOf(1);
         const int pages = pdfPageCount(document);
         EXPECT_EQ(pages, 3) << scheduler->errorLog().toStdString();
         for (int page = 1; page <= pages; ++page)
-            EXPECT_EQ(pdfPageSize(document, page), QStringLiteral("842 x 595")) << page;
+            EXPECT_EQ(pdfPageSize(document, page), c.pageSize) << page;
         EXPECT_TRUE(pdfText(document, 1).contains(QStringLiteral("在庫一覧表")));
+        const QString media = scheduler->jobAttribute(1, "media");
+        EXPECT_EQ(media.contains(QStringLiteral("a4"), Qt::CaseInsensitive), c.previewed.startsWith(QLatin1String("A4")))
+            << media.toStdString();
     }
 }
 
