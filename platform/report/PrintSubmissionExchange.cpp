@@ -324,6 +324,21 @@ std::optional<Queue> makeLocalQueue(http_t* http, const QByteArray& name, const 
     return queue;
 }
 
+// A printer that the scheduler has no queue for yet, found on the network:
+// the queue becomes the one the scheduler makes for it. False when there is
+// none, or the hand-over was decided meanwhile.
+bool moveToNetworkPrinter(http_t* http, Queue& queue, Clock::time_point deadline, const PrintDecision& decision)
+{
+    const QByteArray device = lookUpNetworkPrinter(http, queue.name);
+    if (device.isEmpty() || decision.decided())
+        return false;
+    const std::optional<Queue> local = makeLocalQueue(http, queue.name, device, deadline);
+    if (!local)
+        return false;
+    queue = *local;
+    return !decision.decided();
+}
+
 } // namespace
 
 void setPrintHandOverStepHook(std::function<void(PrintHandOverStep)> hook)
@@ -392,15 +407,9 @@ void exchangePrintJob(const PrintJob& job, Clock::time_point deadline, PrintDeci
     JobOptions options(job);
     ipp_status_t status = IPP_STATUS_OK;
     int jobId = createHeldJob(connection.get(), queue, job, options, status);
-    if (!jobId && status == IPP_STATUS_ERROR_NOT_FOUND && !decision.decided()) {
-        const QByteArray device = lookUpNetworkPrinter(connection.get(), queue.name);
-        if (!device.isEmpty() && !decision.decided())
-            if (std::optional<Queue> local = makeLocalQueue(connection.get(), queue.name, device, deadline)) {
-                queue = *local;
-                if (!decision.decided())
-                    jobId = createHeldJob(connection.get(), queue, job, options, status);
-            }
-    }
+    if (!jobId && status == IPP_STATUS_ERROR_NOT_FOUND && !decision.decided()
+        && moveToNetworkPrinter(connection.get(), queue, deadline, decision))
+        jobId = createHeldJob(connection.get(), queue, job, options, status);
     if (!jobId) {
         decision.decide(refused(lastError()));
         return;
