@@ -13,8 +13,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// How often a wait on the scheduler looks at the clock.
-constexpr double kPollSeconds = 0.25;
+// How long one wait on a late answer lasts before it is looked at again.
+constexpr double kLateWaitSeconds = 3600;
 // The document goes in pieces as large as the client library's buffer, so
 // that each piece is written at once and a stalled scheduler is seen.
 constexpr qsizetype kPiece = 32768;
@@ -40,7 +40,11 @@ PrintSubmissionResult refused(const QString& reason) { return {PrintSubmissionSt
 
 PrintSubmissionResult noAnswer() { return {PrintSubmissionStatus::NoAnswer, 0, QString()}; }
 
-QString lastError() { return QString::fromUtf8(cupsLastErrorString()); }
+// The print system's own words for what the step came to.
+QString lastError(const char* step)
+{
+    return QString::fromLatin1(step) + QStringLiteral(": ") + QString::fromUtf8(cupsLastErrorString());
+}
 
 // How one connection waits on the scheduler. Until the deadline it waits;
 // then the hand-over is decided as unanswered, and the connection either
@@ -52,13 +56,37 @@ struct Watch {
     bool giveUpAtDeadline = false;
 };
 
-int keepWaiting(http_t*, void* data)
+int keepWaiting(http_t* http, void* data);
+
+// Every wait of the client library lasts until the deadline, or past it long
+// enough for a late answer: the library ends some reads of an answer at that
+// time without asking the watch, so a shorter wait would cut off an answer
+// that is merely slow.
+void arm(http_t* http, Watch& watch)
 {
-    const auto* watch = static_cast<const Watch*>(data);
-    if (!watch->decision || Clock::now() < watch->deadline)
-        return 1;
-    watch->decision->decide(noAnswer());
-    return watch->giveUpAtDeadline ? 0 : 1;
+    const double left = std::chrono::duration<double>(watch.deadline - Clock::now()).count();
+    httpSetTimeout(http, left > 0 ? std::max(left, 0.01) : kLateWaitSeconds, &keepWaiting, &watch);
+}
+
+int keepWaiting(http_t* http, void* data)
+{
+    auto* watch = static_cast<Watch*>(data);
+    const bool late = Clock::now() >= watch->deadline;
+    if (late && watch->decision) {
+        watch->decision->decide(noAnswer());
+        if (watch->giveUpAtDeadline)
+            return 0;
+    }
+    arm(http, *watch);
+    return 1;
+}
+
+// What a step that got no good answer came to: a refusal, or, once the
+// deadline has passed, no answer in time (the library gives up on some
+// reads at the deadline without asking the watch).
+PrintSubmissionResult failed(const char* step, const Watch& watch)
+{
+    return Clock::now() >= watch.deadline ? noAnswer() : refused(lastError(step));
 }
 
 // Nobody can type a password on the submitting thread; a queue that asks
@@ -74,20 +102,24 @@ int millisecondsUntil(Clock::time_point deadline)
 // A connection of the program's own to the scheduler, watched as given.
 class Connection {
 public:
-    explicit Connection(Watch& watch)
+    explicit Connection(Watch& watch) : m_watch(watch)
     {
         cupsSetPasswordCB2(&noPassword, nullptr);
         int cancel = 0;
         m_http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
                               millisecondsUntil(watch.deadline), &cancel);
-        if (m_http)
-            httpSetTimeout(m_http, kPollSeconds, &keepWaiting, &watch);
     }
     ~Connection() { close(); }
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    http_t* get() const { return m_http; }
+    // The connection for the next request, its waits set to what is left.
+    http_t* get() const
+    {
+        if (m_http)
+            arm(m_http, m_watch);
+        return m_http;
+    }
     explicit operator bool() const { return m_http != nullptr; }
     void close()
     {
@@ -97,6 +129,7 @@ public:
     }
 
 private:
+    Watch& m_watch;
     http_t* m_http = nullptr;
 };
 
@@ -231,14 +264,16 @@ void cancelJob(Connection& connection, const Queue& queue, int jobId)
 }
 
 // The job's one document; false when it was refused or given up.
-bool sendDocument(http_t* http, const Queue& queue, int jobId, const PrintJob& job)
+bool sendDocument(const Connection& connection, const Queue& queue, int jobId, const PrintJob& job)
 {
-    if (cupsStartDocument(http, queue.name.constData(), jobId, job.title.toUtf8().constData(), CUPS_FORMAT_PDF, 1)
+    if (cupsStartDocument(connection.get(), queue.name.constData(), jobId, job.title.toUtf8().constData(),
+                          CUPS_FORMAT_PDF, 1)
         != HTTP_STATUS_CONTINUE)
         return false;
     for (qsizetype at = 0; at < job.document.size(); at += kPiece) {
         const qsizetype piece = std::min(kPiece, job.document.size() - at);
-        if (cupsWriteRequestData(http, job.document.constData() + at, std::size_t(piece)) != HTTP_STATUS_CONTINUE)
+        if (cupsWriteRequestData(connection.get(), job.document.constData() + at, std::size_t(piece))
+            != HTTP_STATUS_CONTINUE)
             return false;
         if (at == 0)
             reach(PrintHandOverStep::DocumentStarted);
@@ -411,7 +446,7 @@ void exchangePrintJob(const PrintJob& job, Clock::time_point deadline, PrintDeci
         && moveToNetworkPrinter(connection.get(), queue, deadline, decision))
         jobId = createHeldJob(connection.get(), queue, job, options, status);
     if (!jobId) {
-        decision.decide(refused(lastError()));
+        decision.decide(failed("Create-Job", watch));
         return;
     }
     // Made after the program gave up: it goes before its document.
@@ -421,13 +456,13 @@ void exchangePrintJob(const PrintJob& job, Clock::time_point deadline, PrintDeci
     }
     reach(PrintHandOverStep::JobCreated);
     watch.giveUpAtDeadline = true;
-    const bool sent = sendDocument(connection.get(), queue, jobId, job);
+    const bool sent = sendDocument(connection, queue, jobId, job);
     watch.giveUpAtDeadline = false;
     const bool taken = sent && finishDocument(connection.get(), queue);
     // A document given up on part way, or refused, never prints; the job
     // without it would wait in the queue for nothing.
     if (!taken || decision.decided()) {
-        decision.decide(refused(lastError()));
+        decision.decide(failed(sent ? "Send-Document" : "sending the document", watch));
         if (!sent)
             connection.close();
         cancelJob(connection, queue, jobId);
@@ -440,7 +475,7 @@ void exchangePrintJob(const PrintJob& job, Clock::time_point deadline, PrintDeci
         connection.close();
     if (released && decision.decide({PrintSubmissionStatus::Taken, jobId, QString()}))
         return;
-    decision.decide(refused(lastError()));
+    decision.decide(failed("Release-Job", watch));
     cancelJob(connection, queue, jobId);
 }
 
@@ -486,7 +521,7 @@ void exchangeQuestion(const QString& printer, Clock::time_point deadline, PrintD
     const bool answered = ask(connection.get(), request, "/", nullptr, &response);
     connection.close();
     if (!answered) {
-        decision.decide(refused(lastError()));
+        decision.decide(failed("Get-Printer-Attributes", watch));
         return;
     }
     if (papers) {
