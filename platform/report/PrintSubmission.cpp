@@ -56,7 +56,6 @@ QList<QPair<QByteArray, QByteArray>> printJobOptions(QPrinter& printer)
     return options;
 }
 
-
 namespace {
 
 std::atomic<int> g_handOversInProgress{0};
@@ -146,11 +145,6 @@ QString defaultOfOptionsFile(const QString& path)
 PrintSubmissionResult submitPrintJob(const PrintJob& job, std::chrono::milliseconds patience)
 {
     return waitOnThisThread(jobExchange(job), patience);
-}
-
-PrintSubmissionResult askPrintSystem(const QString& printer, std::chrono::milliseconds patience)
-{
-    return waitOnThisThread(questionExchange(printer), patience);
 }
 
 PrintSubmissionResult handOverPrintJob(const PrintJob& job, std::chrono::milliseconds patience)

@@ -52,17 +52,15 @@ QList<QPair<QByteArray, QByteArray>> printJobOptions(QPrinter& printer);
 // until the scheduler took or refused it, or the patience ran out (NoAnswer).
 PrintSubmissionResult submitPrintJob(const PrintJob& job, std::chrono::milliseconds patience);
 
-// Asks the scheduler about the printer's queue (about the default printer
-// when the name is empty): Taken when it answered at all, whatever it said,
-// Refused when none runs there.
-PrintSubmissionResult askPrintSystem(const QString& printer, std::chrono::milliseconds patience);
-
-// submitPrintJob and askPrintSystem while the calling (GUI) thread goes on
-// handling its events, all but the user's input: the windows repaint and the
-// program can still be ended. They return when the scheduler answered, or
-// with NoAnswer once the patience ran out.
+// submitPrintJob while the calling (GUI) thread goes on handling its events,
+// all but the user's input: the windows repaint and the program can still be
+// ended. It returns when the scheduler answered, or with NoAnswer once the
+// patience ran out.
 PrintSubmissionResult handOverPrintJob(const PrintJob& job, std::chrono::milliseconds patience);
-// False only when the scheduler is there and does not answer.
+// Asks the scheduler about the printer's queue (about the default printer
+// when the name is empty), waiting as handOverPrintJob does. Any answer
+// counts, an unknown queue's too; false only when the scheduler is there and
+// does not answer.
 bool printSystemAnswers(const QString& printer, std::chrono::milliseconds patience);
 
 // The papers of a printer as the print system names them (media names such

@@ -436,7 +436,7 @@ void exchangePrintJob(const PrintJob& job, Clock::time_point deadline, PrintDeci
     Watch watch{deadline, &decision};
     Connection connection(watch);
     if (!connection) {
-        decision.decide(Clock::now() >= deadline ? noAnswer() : refused(QStringLiteral("no print scheduler")));
+        decision.decide(failed("connecting", watch));
         return;
     }
     JobOptions options(job);
@@ -499,7 +499,7 @@ void exchangeQuestion(const QString& printer, Clock::time_point deadline, PrintD
     Watch watch{deadline, &decision, true};
     Connection connection(watch);
     if (!connection) {
-        decision.decide(Clock::now() >= deadline ? noAnswer() : refused(QStringLiteral("no print scheduler")));
+        decision.decide(failed("connecting", watch));
         return;
     }
     const QByteArray name = printer.section(QLatin1Char('/'), 0, 0).toUtf8();
