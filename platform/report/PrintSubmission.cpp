@@ -42,13 +42,17 @@ QList<QPair<QByteArray, QByteArray>> printJobOptions(QPrinter& printer)
     options.append({QByteArray("media"), printer.pageLayout().pageSize().key().toUtf8()});
     const int copies = printer.copyCount();
     if (copies > 1) {
+        // Said either way: a printer left to itself may collate.
+        const bool collate = printer.collateCopies();
         options.append({QByteArray("copies"), QByteArray::number(copies)});
-        if (printer.collateCopies())
-            options.append({QByteArray("Collate"), QByteArray("True")});
+        options.append({QByteArray("Collate"), QByteArray(collate ? "True" : "False")});
+        options.append({QByteArray("multiple-document-handling"),
+                        QByteArray(collate ? "separate-documents-collated-copies"
+                                           : "separate-documents-uncollated-copies")});
     }
+    // No orientation option: the document's pages already lie as they print,
+    // and one would have the filters turn them again.
     options.append({QByteArray("sides"), sides(printer)});
-    if (printer.pageLayout().orientation() == QPageLayout::Landscape)
-        options.append({QByteArray("landscape"), QByteArray()});
     // Name and value in turn, as the print dialog leaves them.
     const QStringList own = printer.printEngine()->property(PPK_CupsOptions).toStringList();
     for (qsizetype i = 0; i + 1 < own.size(); i += 2)

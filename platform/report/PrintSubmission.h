@@ -42,10 +42,10 @@ struct PrintSubmissionResult {
     QString reason; // the print system's own words, when not taken
 };
 
-// The job options that the printer's settings stand for, as the toolkit's
-// own print engine passes them: the paper, copies and collation, the sides,
-// the orientation, and every option of the printer's own that its print
-// dialog set (page set, the driver's options, ...).
+// The job options that the printer's settings stand for: the paper, copies
+// and whether they are collated, the sides, and every option of the
+// printer's own that its print dialog set (pages per sheet, page set, the
+// driver's options, ...). The orientation is the document's own.
 QList<QPair<QByteArray, QByteArray>> printJobOptions(QPrinter& printer);
 
 // Submits the job and waits on the calling thread, without handling events,

@@ -81,12 +81,13 @@ int keepWaiting(http_t* http, void* data)
     return 1;
 }
 
-// What a step that got no good answer came to: a refusal, or, once the
-// deadline has passed, no answer in time (the library gives up on some
-// reads at the deadline without asking the watch).
-PrintSubmissionResult failed(const char* step, const Watch& watch)
+// What a step that got no good answer came to: a refusal when the
+// scheduler answered it, however late, or before the deadline; otherwise no
+// answer in time (the library gives up on some reads at the deadline
+// without asking the watch).
+PrintSubmissionResult failed(const char* step, const Watch& watch, bool answered = false)
 {
-    return Clock::now() >= watch.deadline ? noAnswer() : refused(lastError(step));
+    return answered || Clock::now() < watch.deadline ? refused(lastError(step)) : noAnswer();
 }
 
 // Nobody can type a password on the submitting thread; a queue that asks
@@ -203,20 +204,28 @@ private:
     QByteArray m_holdUntil;
 };
 
+struct CreatedJob {
+    int id = 0; // 0: none made
+    ipp_status_t status = IPP_STATUS_OK;
+    bool answered = false;
+};
+
 // Makes the job held, so that nothing of it prints before the program
-// releases it; the job's id, or 0 with the status of the refusal.
-int createHeldJob(http_t* http, const Queue& queue, const PrintJob& job, JobOptions& options, ipp_status_t& status)
+// releases it.
+CreatedJob createHeldJob(http_t* http, const Queue& queue, const PrintJob& job, JobOptions& options)
 {
     ipp_t* request = newQueueRequest(IPP_OP_CREATE_JOB, queue);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, job.title.toUtf8().constData());
     options.encodeInto(request);
     ippAddString(request, IPP_TAG_JOB, IPP_TAG_KEYWORD, "job-hold-until", nullptr, "indefinite");
+    CreatedJob created;
     ipp_t* response = nullptr;
-    ask(http, request, queue.resource, &status, &response);
+    created.answered = ask(http, request, queue.resource, &created.status, &response);
     ipp_attribute_t* id = response ? ippFindAttribute(response, "job-id", IPP_TAG_INTEGER) : nullptr;
-    const int jobId = status <= IPP_STATUS_OK_EVENTS_COMPLETE && id ? ippGetInteger(id, 0) : 0;
+    if (created.status <= IPP_STATUS_OK_EVENTS_COMPLETE && id)
+        created.id = ippGetInteger(id, 0);
     ippDelete(response);
-    return jobId;
+    return created;
 }
 
 // Lets the job print (or wait for the time the user chose).
@@ -440,15 +449,17 @@ void exchangePrintJob(const PrintJob& job, Clock::time_point deadline, PrintDeci
         return;
     }
     JobOptions options(job);
-    ipp_status_t status = IPP_STATUS_OK;
-    int jobId = createHeldJob(connection.get(), queue, job, options, status);
-    if (!jobId && status == IPP_STATUS_ERROR_NOT_FOUND && !decision.decided()
+    CreatedJob created = createHeldJob(connection.get(), queue, job, options);
+    if (!created.id && created.status == IPP_STATUS_ERROR_NOT_FOUND && !decision.decided()
         && moveToNetworkPrinter(connection.get(), queue, deadline, decision))
-        jobId = createHeldJob(connection.get(), queue, job, options, status);
-    if (!jobId) {
-        decision.decide(failed("Create-Job", watch));
+        created = createHeldJob(connection.get(), queue, job, options);
+    // A refusal is one, also when it came after a long wait for a queue
+    // that never came up (a network printer that cannot be reached).
+    if (!created.id) {
+        decision.decide(failed("Create-Job", watch, created.answered));
         return;
     }
+    const int jobId = created.id;
     // Made after the program gave up: it goes before its document.
     if (decision.decided()) {
         cancelJob(connection, queue, jobId);

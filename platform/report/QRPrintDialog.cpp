@@ -1,16 +1,22 @@
 #include "platform/report/QRPrintDialog.h"
 
 #include "platform/report/PrintSubmission.h"
+#include "platform/report/QRPageSetup.h"
 
 #include <QAction>
+#include <QChildEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QPageSetupDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 
 namespace {
+
+// Set on the printer's properties once the user accepted them.
+const char* const kAcceptedByUser = "mirevoAcceptedByUser";
 
 // One of the preview window's own actions, by its (translated) text.
 QAction* previewAction(QPrintPreviewDialog& preview, const char* text)
@@ -20,6 +26,11 @@ QAction* previewAction(QPrintPreviewDialog& preview, const char* text)
         if (action->text() == translated)
             return action;
     return nullptr;
+}
+
+bool isPrinterProperties(const QObject* object)
+{
+    return object && object->inherits("QPrintPropertiesDialog");
 }
 
 // Qt's dialogs ask the print system about their printers on the GUI thread
@@ -42,10 +53,48 @@ void guardAction(QAction* action, QPrintPreviewDialog& preview, std::chrono::mil
     });
 }
 
+void showOrientation(QPrintPreviewDialog& preview, QPageLayout::Orientation orientation)
+{
+    const char* text = orientation == QPageLayout::Portrait ? "Portrait" : "Landscape";
+    if (QAction* action = previewAction(preview, text))
+        action->setChecked(true);
+}
+
+// The page set-up opens on the page the preview shows; what it holds when
+// accepted is the page the list goes on.
+void choosePage(QPrintPreviewDialog& preview, QPageLayout& page)
+{
+    QPrinter& printer = *preview.printer();
+    QPageSetupDialog dialog(&printer, &preview);
+    showPageInSetUp(dialog, printer, page);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (const std::optional<QPageLayout> chosen = pageInSetUp(dialog)) {
+        page = *chosen;
+    } else {
+        page.setPageSize(printer.pageLayout().pageSize());
+        page.setOrientation(printer.pageLayout().orientation());
+    }
+    putPageOnPrinter(printer, page);
+    showOrientation(preview, page.orientation());
+    if (auto* pages = preview.findChild<QPrintPreviewWidget*>())
+        pages->updatePreview();
+}
+
+// The orientation buttons turn the page the list goes on.
+void followOrientation(QPrintPreviewDialog& preview, QPageLayout& page)
+{
+    for (const char* text : {"Portrait", "Landscape"})
+        if (QAction* action = previewAction(preview, text))
+            QObject::connect(action, &QAction::triggered, &preview,
+                             [&preview, &page] { page.setOrientation(preview.printer()->pageLayout().orientation()); });
+}
+
 } // namespace
 
-TQRPrintDialog::TQRPrintDialog(QPrinter* printer, QWidget* parent, std::chrono::milliseconds patience)
-    : QPrintDialog(printer, parent), m_patience(patience)
+TQRPrintDialog::TQRPrintDialog(QPrinter* printer, QWidget* parent, std::chrono::milliseconds patience,
+                               QPageLayout& page)
+    : QPrintDialog(printer, parent), m_patience(patience), m_page(page)
 {
 }
 
@@ -65,6 +114,26 @@ bool TQRPrintDialog::printsToFile() const
     return fileName && fileName->isEnabled();
 }
 
+QDialog* TQRPrintDialog::acceptedProperties() const
+{
+    for (QDialog* dialog : findChildren<QDialog*>())
+        if (isPrinterProperties(dialog) && dialog->property(kAcceptedByUser).toBool())
+            return dialog;
+    return nullptr;
+}
+
+// The properties are polished once, before they first show: the moment to
+// put the page into them. Qt makes them anew for every printer chosen.
+void TQRPrintDialog::childEvent(QChildEvent* event)
+{
+    QPrintDialog::childEvent(event);
+    if (event->type() != QEvent::ChildPolished || !isPrinterProperties(event->child()))
+        return;
+    auto* properties = static_cast<QDialog*>(event->child());
+    showPageInSetUp(*properties, *printer(), m_page);
+    connect(properties, &QDialog::accepted, properties, [properties] { properties->setProperty(kAcceptedByUser, true); });
+}
+
 void TQRPrintDialog::accept()
 {
     const QString printer = chosenPrinter();
@@ -73,14 +142,23 @@ void TQRPrintDialog::accept()
         done(QDialog::Rejected);
         return;
     }
+    const TQRPagesPerSheet pagesBefore = pagesPerSheetOf(*this->printer());
     QPrintDialog::accept();
+    if (result() != QDialog::Accepted)
+        return;
+    if (const QDialog* properties = acceptedProperties()) {
+        if (const std::optional<QPageLayout> chosen = pageInSetUp(*properties))
+            m_page = *chosen;
+    } else {
+        setPagesPerSheet(*this->printer(), pagesBefore);
+    }
 }
 
 void printPreviewThroughAnsweringDialog(QPrintPreviewDialog& preview, std::chrono::milliseconds patience,
-                                        std::function<void(const QString& printer)> onSilent)
+                                        QPageLayout& page, std::function<void(const QString& printer)> onSilent)
 {
-    guardAction(previewAction(preview, "Print"), preview, patience, onSilent, [&preview, patience, onSilent] {
-        TQRPrintDialog dialog(preview.printer(), &preview, patience);
+    guardAction(previewAction(preview, "Print"), preview, patience, onSilent, [&preview, &page, patience, onSilent] {
+        TQRPrintDialog dialog(preview.printer(), &preview, patience, page);
         if (dialog.exec() == QDialog::Accepted) {
             if (auto* pages = preview.findChild<QPrintPreviewWidget*>())
                 pages->print();
@@ -91,5 +169,6 @@ void printPreviewThroughAnsweringDialog(QPrintPreviewDialog& preview, std::chron
         }
     });
     guardAction(previewAction(preview, "Page setup"), preview, patience, onSilent,
-                [&preview] { QMetaObject::invokeMethod(&preview, "_q_pageSetup"); });
+                [&preview, &page] { choosePage(preview, page); });
+    followOrientation(preview, page);
 }

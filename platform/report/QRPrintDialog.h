@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPageLayout>
 #include <QPrintDialog>
 #include <QString>
 
@@ -14,9 +15,15 @@ class QPrintPreviewDialog;
 // answers would hold the program for minutes. This dialog first makes sure
 // that the print system answers at all, waiting at most its patience while
 // the windows keep answering; a silent one closes the dialog unprinted.
+//
+// Its printer properties open on the page the list goes on, and the page
+// they hold becomes that page once the user accepted them; otherwise the
+// page and the pages per sheet stay as they were before the dialog (Qt would
+// set the properties' first offers, the printer's default paper and one
+// page a sheet).
 class TQRPrintDialog : public QPrintDialog {
 public:
-    TQRPrintDialog(QPrinter* printer, QWidget* parent, std::chrono::milliseconds patience);
+    TQRPrintDialog(QPrinter* printer, QWidget* parent, std::chrono::milliseconds patience, QPageLayout& page);
 
     // 印刷 was pressed and the print system did not answer.
     bool printSystemSilent() const { return m_silent; }
@@ -25,17 +32,26 @@ public:
 
     void accept() override;
 
+protected:
+    void childEvent(QChildEvent* event) override;
+
 private:
     bool printsToFile() const;
+    // The printer's properties, once Qt made them, accepted by the user.
+    QDialog* acceptedProperties() const;
 
     std::chrono::milliseconds m_patience;
+    QPageLayout& m_page;
     bool m_silent = false;
 };
 
-// Has the preview window's print action open a TQRPrintDialog, and print
-// from the preview when it is accepted, as the window's own action does.
-// The print and page set-up actions open their dialogs only once the print
-// system is known to answer. When it did not answer, onSilent gets the
-// printer's name and the preview window closes.
+// Wires the preview window's actions. Its print action opens a
+// TQRPrintDialog and prints from the preview when it is accepted, as the
+// window's own action does; its page set-up opens on the page the preview
+// shows. Page set-up, orientation buttons and the printer's properties in
+// the print dialog change the page the list goes on: page, which the
+// preview shows and the print takes. The print and page set-up actions open
+// their dialogs only once the print system is known to answer. When it did
+// not answer, onSilent gets the printer's name and the preview window closes.
 void printPreviewThroughAnsweringDialog(QPrintPreviewDialog& preview, std::chrono::milliseconds patience,
-                                        std::function<void(const QString& printer)> onSilent);
+                                        QPageLayout& page, std::function<void(const QString& printer)> onSilent);

@@ -1,6 +1,7 @@
 #include "platform/report/QuickRep.h"
 
 #include "platform/report/PrintSubmission.h"
+#include "platform/report/QRPageSetup.h"
 #include "platform/report/QRPrintDialog.h"
 #include "platform/ui/DecoratedWindowPlacement.h"
 
@@ -101,20 +102,30 @@ QPageSize paperNamed(const QByteArray& media)
                      QPageSize::FuzzyMatch);
 }
 
-// The paper the report goes on: its own where the printer has it, else the
-// printer's default paper. A printer that does not say takes the report's.
-QPageSize paperFor(const PrinterPapers& papers, const QPageSize& designed)
+bool takesCustomPapers(const PrinterPapers& papers)
 {
+    return std::any_of(papers.supported.begin(), papers.supported.end(),
+                       [](const QByteArray& media) { return media.startsWith("custom_min_"); });
+}
+
+// The paper the page goes on: its own where the printer has it, else the
+// printer's default paper. A printer that does not say takes the page's.
+QPageSize paperFor(const PrinterPapers& papers, const QPageSize& wanted)
+{
+    if (wanted.id() == QPageSize::Custom && takesCustomPapers(papers))
+        return wanted;
     bool told = false;
     for (const QByteArray& media : papers.supported) {
         const QPageSize paper = paperNamed(media);
         told = told || paper.isValid();
-        if (paper.isValid() && paper.isEquivalentTo(designed))
-            return designed;
+        if (paper.isValid() && paper.isEquivalentTo(wanted))
+            return wanted;
     }
     const QPageSize preferred = paperNamed(papers.preferred);
-    return told && preferred.isValid() ? preferred : designed;
+    return told && preferred.isValid() ? preferred : wanted;
 }
+
+QMarginsF marginsOf(const QPageLayout& page) { return page.margins(QPageLayout::Millimeter); }
 
 } // namespace
 
@@ -219,7 +230,10 @@ TQRPrintResult TQuickRep::Preview()
             fire(AfterPreview, *this);
             return {TQRPrintStatus::PrinterUnconfirmed, printer.printerName()};
         }
-        setUpPrinter(printer, papers);
+        // The page the list goes on, which the user may change in the
+        // preview's and the print dialog's page set-up.
+        QPageLayout page = ownPage();
+        setUpPrinter(printer, papers, page);
         QPrintPreviewDialog dialog(&printer);
         dialog.setWindowTitle(ReportTitle);
         placeDecoratedWindow(dialog, QSize(PreviewWidth, PreviewHeight));
@@ -227,14 +241,14 @@ TQRPrintResult TQuickRep::Preview()
             view->setZoomMode(QPrintPreviewWidget::CustomZoom);
             view->setZoomFactor(PreviewInitialZoom / 100.0);
         }
-        // The printer the user picks keeps the page set-up chosen in the window.
-        QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [this, &result](QPrinter* target) {
-            if (isPreviewPainting(*target))
-                paintPages(*target);
-            else
-                result = printChecked(*target);
-        });
-        printPreviewThroughAnsweringDialog(dialog, kPrintSystemPatience, [&result](const QString& printer) {
+        QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                         [this, &result, &page](QPrinter* target) {
+                             if (isPreviewPainting(*target))
+                                 paintPages(*target, marginsOf(page));
+                             else
+                                 result = printChecked(*target, page);
+                         });
+        printPreviewThroughAnsweringDialog(dialog, kPrintSystemPatience, page, [&result](const QString& printer) {
             result = {TQRPrintStatus::PrinterUnconfirmed, printer};
         });
         if (previewHook())
@@ -253,23 +267,22 @@ TQRPrintResult TQuickRep::Preview()
 // thread, and keep the scheduler's answer to itself. The pages therefore go
 // into a document of the program's own, which is handed over on a thread of
 // its own with the options the print dialog set.
-TQRPrintResult TQuickRep::printChecked(QPrinter& printer) const
+TQRPrintResult TQuickRep::printChecked(QPrinter& printer, const QPageLayout& page) const
 {
     if (printedToFile(printer)) {
-        setUpPrinter(printer, {});
-        const bool painted = paintPages(printer, printer.pageRanges(), lastPageFirst(printer));
+        setUpPrinter(printer, {}, page);
+        const bool painted = paintPages(printer, marginsOf(page), printer.pageRanges(), lastPageFirst(printer));
         const QString file = printer.outputFileName();
         return {painted && fileWritten(file) ? TQRPrintStatus::Printed : TQRPrintStatus::FileFailed, file};
     }
     const QString name = printer.printerName();
-    // The print dialog leaves the paper it offers first (the printer's
-    // default); the list keeps its own wherever the printer has it.
+    // The page keeps its paper wherever the printer has it.
     const PrinterPapers papers = askPrinterPapers(name, kPrintSystemPatience);
     if (papers.status == PrintSubmissionStatus::NoAnswer)
         return {TQRPrintStatus::PrinterUnconfirmed, name};
-    setUpPrinter(printer, papers);
+    setUpPrinter(printer, papers, page);
     QByteArray document;
-    if (!paintDocument(printer, document))
+    if (!paintDocument(printer, marginsOf(page), document))
         return {TQRPrintStatus::PrinterFailed, name};
     const PrintJob job{name, document, printer.docName(), printJobOptions(printer)};
     switch (handOverPrintJob(job, kPrintSystemPatience).status) {
@@ -282,7 +295,7 @@ TQRPrintResult TQuickRep::printChecked(QPrinter& printer) const
 
 // The document that goes to the printer: its paper and resolution, and the
 // pages the print dialog chose.
-bool TQuickRep::paintDocument(QPrinter& printer, QByteArray& document) const
+bool TQuickRep::paintDocument(QPrinter& printer, const QMarginsF& margins, QByteArray& document) const
 {
     QBuffer buffer(&document);
     if (!buffer.open(QIODevice::WriteOnly))
@@ -295,7 +308,7 @@ bool TQuickRep::paintDocument(QPrinter& printer, QByteArray& document) const
     layout.setMode(QPageLayout::FullPageMode);
     if (!writer.setPageLayout(layout))
         return false;
-    return paintPages(writer, printer.pageRanges(), lastPageFirst(printer));
+    return paintPages(writer, margins, printer.pageRanges(), lastPageFirst(printer));
 }
 
 void TQuickRep::setPreviewHook(PreviewHook hook) { previewHook() = std::move(hook); }
@@ -389,50 +402,70 @@ void TQuickRep::printBand(TQRBand* band, int top)
         band->AfterPrint(*band, print);
 }
 
-// The report's own paper, turned as designed, and its margins: a layout
-// whose margins are narrower than the printer can print on is refused by
-// the printer, which would then keep its own paper and orientation. The
-// pages are painted whole (the margins are part of them), so the printer's
-// coordinates start at the paper's corner.
-void TQuickRep::setUpPrinter(QPrinter& printer, const PrinterPapers& papers) const
+QPageLayout TQuickRep::ownPage() const
 {
-    printer.setDocName(ReportTitle);
     const QPageLayout::Orientation orientation =
         Page.Orientation == TPrinterOrientation::poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait;
     const QMarginsF margins(Page.LeftMargin / 10.0, Page.TopMargin / 10.0, Page.RightMargin / 10.0,
                             Page.BottomMargin / 10.0);
-    const QPageSize paper = paperFor(papers, pageSizeOf(Page));
-    QPageLayout layout(paper, orientation, margins, QPageLayout::Millimeter);
-    layout.setMode(QPageLayout::FullPageMode);
-    // Margins narrower than the printer prints leave the paper to be set
-    // alone; a refused layout may leave the paper it had.
-    if (!printer.setPageLayout(layout)) {
-        printer.setPageSize(paper);
-        printer.setPageOrientation(orientation);
-    }
-    printer.setFullPage(true);
+    QPageLayout page(pageSizeOf(Page), orientation, QMarginsF(), QPageLayout::Millimeter);
+    page.setMode(QPageLayout::FullPageMode);
+    page.setMargins(margins);
+    return page;
+}
+
+// The page's paper among the printer's, turned as the page is, with the
+// page's margins where the printer takes them. The pages are painted on
+// the whole paper, so the printer's coordinates start at its corner.
+void TQuickRep::setUpPrinter(QPrinter& printer, const PrinterPapers& papers, const QPageLayout& page) const
+{
+    printer.setDocName(ReportTitle);
+    QPageLayout layout = page;
+    layout.setPageSize(paperFor(papers, page.pageSize()));
+    layout.setMargins(marginsOf(page));
+    putPageOnPrinter(printer, layout);
 }
 
 void TQuickRep::Print(QPrinter& printer) const
 {
-    setUpPrinter(printer, {});
-    paintPages(printer);
+    const QPageLayout page = ownPage();
+    setUpPrinter(printer, {}, page);
+    paintPages(printer, marginsOf(page));
 }
 
-TQRPageFit fitPageOnto(QSizeF page, QSizeF paper)
+TQRPageFit fitAreaOnto(QRectF area, QRectF target)
 {
-    if (page.width() <= 0 || page.height() <= 0 || paper.width() <= 0 || paper.height() <= 0)
+    if (area.width() <= 0 || area.height() <= 0 || target.width() <= 0 || target.height() <= 0)
         return {};
-    const double scale = std::min(paper.width() / page.width(), paper.height() / page.height());
-    return {scale, QPointF((paper.width() - page.width() * scale) / 2, (paper.height() - page.height() * scale) / 2)};
+    const double scale = std::min(target.width() / area.width(), target.height() / area.height());
+    const QPointF centred(target.left() + (target.width() - area.width() * scale) / 2,
+                          target.top() + (target.height() - area.height() * scale) / 2);
+    return {scale, centred - area.topLeft() * scale};
 }
 
-bool TQuickRep::paintPages(QPagedPaintDevice& device, const QPageRanges& chosen, bool lastFirst) const
+// The list's area on the report's page: inside its own margins.
+QRectF TQuickRep::listArea() const
+{
+    const int left = reportUnits(Page.LeftMargin);
+    const int top = reportUnits(Page.TopMargin);
+    return QRectF(left, top, Width() - left - reportUnits(Page.RightMargin),
+                  Height() - top - reportUnits(Page.BottomMargin));
+}
+
+bool TQuickRep::paintPages(QPagedPaintDevice& device, const QMarginsF& margins, const QPageRanges& chosen,
+                           bool lastFirst) const
 {
     QPainter painter;
     if (!painter.begin(&device))
         return false;
-    const TQRPageFit fit = fitPageOnto(QSizeF(Width(), Height()), QSizeF(device.width(), device.height()));
+    const QRectF paper(0, 0, device.width(), device.height());
+    const double perMm = device.width() / device.pageLayout().fullRect(QPageLayout::Millimeter).width();
+    const QRectF inside = paper.adjusted(margins.left() * perMm, margins.top() * perMm, -margins.right() * perMm,
+                                         -margins.bottom() * perMm);
+    // Margins that leave no room take the whole page onto the whole paper.
+    const TQRPageFit fit = inside.isValid() && !inside.isEmpty() && listArea().isValid()
+                               ? fitAreaOnto(listArea(), inside)
+                               : fitAreaOnto(QRectF(0, 0, Width(), Height()), paper);
     std::vector<int> order;
     for (int index = 0; index < int(printer_.Pages().size()); ++index)
         if (chosen.isEmpty() || chosen.contains(index + 1))

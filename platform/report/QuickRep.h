@@ -2,8 +2,11 @@
 
 #include "platform/report/QRBand.h"
 
+#include <QMarginsF>
+#include <QPageLayout>
 #include <QPageRanges>
 #include <QPointF>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 
@@ -72,13 +75,14 @@ struct TQRPrintResult {
     QString Target;
 };
 
-// How a page goes onto paper of any size: one scale across and down, as
-// large as fits, the page centred.
+// How an area of a page goes onto a target area of paper of any size: one
+// scale across and down, as large as fits, the area centred in the target.
+// A point p of the page lands at offset + p * scale.
 struct TQRPageFit {
     double scale = 1;
     QPointF offset;
 };
-TQRPageFit fitPageOnto(QSizeF page, QSizeF paper);
+TQRPageFit fitAreaOnto(QRectF area, QRectF target);
 
 // A banded report. The report asks its owner for rows through OnNeedData and
 // lays out pages: the page header and the column header at the top of every
@@ -143,10 +147,14 @@ public:
     TQRPrintResult Preview();
     // Paints the laid-out pages on a printer or another paged device.
     void Print(QPrinter& printer) const;
-    // Paints the pages chosen (all when none are), each whole and undistorted
-    // on the device's paper (see fitPageOnto), the last first when asked.
-    // False when the device could not be painted on or not be finished.
-    bool paintPages(QPagedPaintDevice& device, const QPageRanges& chosen = {}, bool lastFirst = false) const;
+    // Paints the pages chosen (all when none are), the last first when
+    // asked, each undistorted on the device's whole paper: the list, the
+    // page inside its own margins, fitted inside the margins given (in
+    // millimetres; see fitAreaOnto). The report's own margins on its own
+    // paper print the page as designed. False when the device could not be
+    // painted on or not be finished.
+    bool paintPages(QPagedPaintDevice& device, const QMarginsF& margins, const QPageRanges& chosen = {},
+                    bool lastFirst = false) const;
     // Paints one laid-out page (0-based) in report units through the painter's
     // transform.
     void paintPage(QPainter& painter, int index) const;
@@ -166,10 +174,13 @@ private:
     void startPage();
     void endPage(bool lastPage);
     void printBand(TQRBand* band, int top);
-    // The report's page set-up on the paper it goes on among the printer's.
-    void setUpPrinter(QPrinter& printer, const PrinterPapers& papers) const;
-    TQRPrintResult printChecked(QPrinter& printer) const;
-    bool paintDocument(QPrinter& printer, QByteArray& document) const;
+    // The report's page set-up as a page: paper, orientation, margins (mm).
+    QPageLayout ownPage() const;
+    QRectF listArea() const;
+    // The page on the paper it goes on among the printer's.
+    void setUpPrinter(QPrinter& printer, const PrinterPapers& papers, const QPageLayout& page) const;
+    TQRPrintResult printChecked(QPrinter& printer, const QPageLayout& page) const;
+    bool paintDocument(QPrinter& printer, const QMarginsF& margins, QByteArray& document) const;
     int reportUnits(double tenthsOfMm) const;
 
     std::vector<std::unique_ptr<TQRBand>> bands_;

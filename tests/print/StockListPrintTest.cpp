@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
@@ -20,6 +21,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPageLayout>
+#include <QPageSetupDialog>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintDialog>
@@ -27,11 +29,17 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSocketNotifier>
+#include <QSpinBox>
 #include <QThread>
 #include <QTimer>
 
+#include <arpa/inet.h>
 #include <cups/cups.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -47,13 +55,15 @@ QString printFailure(const QString& printer)
     return QStringLiteral("プリンタ[%1]への印刷に失敗しました。プリンタの状態を確認して下さい。").arg(printer);
 }
 
-// Runs the action on the print dialog once it shows (it runs its own event
-// loop, so the look comes from a timer inside that loop), as the user would
-// work it. Any other modal dialog that comes instead is ended after a while,
-// so a test never hangs.
-class WhenPrintDialogShown {
+// Runs the action on a dialog of the kind (and class, when named) once it
+// shows (it runs its own event loop, so the look comes from a timer inside
+// that loop), as the user would work it. Any other modal dialog that comes
+// instead is ended after a while, so a test never hangs.
+template <typename Dialog>
+class WhenShown {
 public:
-    explicit WhenPrintDialogShown(std::function<void(QPrintDialog&)> action) : m_action(std::move(action))
+    explicit WhenShown(std::function<void(Dialog&)> action, const char* className = nullptr)
+        : m_action(std::move(action)), m_className(className)
     {
         QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
         m_timer.start(10);
@@ -64,7 +74,8 @@ private:
     void poll()
     {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* dialog = qobject_cast<QPrintDialog*>(w); dialog && dialog->isVisible()) {
+            if (auto* dialog = qobject_cast<Dialog*>(w);
+                dialog && dialog->isVisible() && (!m_className || dialog->inherits(m_className))) {
                 m_timer.stop();
                 m_seen = true;
                 m_action(*dialog);
@@ -77,11 +88,14 @@ private:
         }
     }
 
-    std::function<void(QPrintDialog&)> m_action;
+    std::function<void(Dialog&)> m_action;
+    const char* m_className;
     QTimer m_timer;
     QDeadlineTimer m_patience{60000};
     bool m_seen = false;
 };
+
+using WhenPrintDialogShown = WhenShown<QPrintDialog>;
 
 // Picks the printer in the dialog's list and presses its print button.
 void printTo(QPrintDialog& dialog, const QString& printer)
@@ -366,6 +380,230 @@ TEST_F(StockListPrint, EveryPrinterGetsTheListOnAPaperItHas)
     }
 }
 
+// One of the preview window's actions by the text Qt gives it.
+QAction* previewAction(QPrintPreviewDialog& preview, const char* text)
+{
+    const QString translated = QCoreApplication::translate("QPrintPreviewDialog", text);
+    for (QAction* action : preview.findChildren<QAction*>())
+        if (action->text() == translated)
+            return action;
+    return nullptr;
+}
+
+void pressOk(QDialog& dialog)
+{
+    auto* buttons = dialog.findChild<QDialogButtonBox*>();
+    ASSERT_NE(buttons, nullptr);
+    buttons->button(QDialogButtonBox::Ok)->click();
+}
+
+// What a user does in a page set-up: in Qt's page set-up dialog or in the
+// print dialog's printer properties.
+using PageSetUpStep = std::function<void(QDialog&)>;
+
+PageSetUpStep turnPortrait()
+{
+    return [](QDialog& setUp) {
+        auto* portrait = setUp.findChild<QRadioButton*>(QStringLiteral("portrait"));
+        ASSERT_NE(portrait, nullptr);
+        portrait->click();
+    };
+}
+
+PageSetUpStep choosePaper(QPageSize::PageSizeId id)
+{
+    return [id](QDialog& setUp) {
+        auto* papers = setUp.findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
+        ASSERT_NE(papers, nullptr);
+        for (int i = 0; i < papers->count(); ++i)
+            if (papers->itemData(i).value<QPageSize>().isEquivalentTo(QPageSize(id))) {
+                papers->setCurrentIndex(i);
+                return;
+            }
+        ADD_FAILURE() << "no such paper";
+    };
+}
+
+PageSetUpStep choosePagesPerSheet(int index)
+{
+    return [index](QDialog& setUp) {
+        auto* pages = setUp.findChild<QComboBox*>(QStringLiteral("pagesPerSheetCombo"));
+        ASSERT_NE(pages, nullptr);
+        pages->setCurrentIndex(index);
+    };
+}
+
+PageSetUpStep setTopMargin(double millimetres)
+{
+    return [millimetres](QDialog& setUp) {
+        auto* top = setUp.findChild<QDoubleSpinBox*>(QStringLiteral("topMargin"));
+        ASSERT_NE(top, nullptr);
+        EXPECT_EQ(top->suffix(), QStringLiteral("mm"));
+        top->setValue(millimetres);
+    };
+}
+
+// Opens the preview's page set-up, takes the step there and presses OK.
+void setUpPageInPreview(QPrintPreviewDialog& preview, const PageSetUpStep& step)
+{
+    QAction* pageSetUp = previewAction(preview, "Page setup");
+    ASSERT_NE(pageSetUp, nullptr);
+    WhenShown<QPageSetupDialog> worker([&](QPageSetupDialog& setUp) {
+        step(setUp);
+        pressOk(setUp);
+    });
+    pageSetUp->trigger();
+    EXPECT_TRUE(worker.seen());
+}
+
+// Opens the printer's properties in the print dialog, takes the step there
+// and presses OK, or Cancel when cancel is set.
+void setUpPageInProperties(QPrintDialog& dialog, const PageSetUpStep& step, bool cancel = false)
+{
+    auto* properties = dialog.findChild<QPushButton*>(QStringLiteral("properties"));
+    ASSERT_NE(properties, nullptr);
+    WhenShown<QDialog> worker(
+        [&](QDialog& setUp) {
+            step(setUp);
+            if (cancel)
+                setUp.reject();
+            else
+                pressOk(setUp);
+        },
+        "QPrintPropertiesDialog");
+    properties->click();
+    EXPECT_TRUE(worker.seen());
+}
+
+QString describedLayout(const QPageLayout& layout)
+{
+    return layout.pageSize().key() + (layout.orientation() == QPageLayout::Landscape ? " landscape" : " portrait");
+}
+
+// What the user chooses in the preview's page set-up, its orientation
+// buttons or the print dialog's printer properties is what the preview shows
+// and what prints: the paper and how it lies, the margins the list is fitted
+// inside, and the pages per sheet. A choice made in the preview lasts
+// through the print dialog unless its properties change it. The printer
+// offers Letter first and has A4, on which the list goes without a choice.
+TEST_F(StockListPrint, WhatThePageSetUpChoosesIsWhatPrints)
+{
+    fillList(25, false);
+    struct Case {
+        const char* name;
+        PageSetUpStep inPreview;    // in the preview's page set-up
+        bool portraitButton;        // the preview's orientation button
+        PageSetUpStep inProperties; // in the print dialog's properties
+        bool cancelProperties;
+        QString previewed;
+        QString pageSize; // of every page of the job's document, in points
+        QString numberUp; // of the job
+        double titleBelow; // the title's top lies below, in points
+    };
+    const QString a4Landscape = QStringLiteral("A4 landscape");
+    const QString a4Portrait = QStringLiteral("A4 portrait");
+    const QString wide = QStringLiteral("842 x 595");
+    const QString tall = QStringLiteral("595 x 842");
+    const Case cases[] = {
+        {"no choice", {}, false, {}, false, a4Landscape, wide, QStringLiteral("1"), 0},
+        {"portrait in page set-up", turnPortrait(), false, {}, false, a4Portrait, tall, QStringLiteral("1"), 0},
+        {"portrait button", {}, true, {}, false, a4Portrait, tall, QStringLiteral("1"), 0},
+        {"Letter in page set-up", choosePaper(QPageSize::Letter), false, {}, false, QStringLiteral("Letter landscape"),
+         QStringLiteral("792 x 612"), QStringLiteral("1"), 0},
+        {"two a sheet in page set-up", choosePagesPerSheet(1), false, {}, false, a4Landscape, wide,
+         QStringLiteral("2"), 0},
+        {"two a sheet kept through the properties", choosePagesPerSheet(1), false, [](QDialog&) {}, false,
+         a4Landscape, wide, QStringLiteral("2"), 0},
+        {"four a sheet in the properties", choosePagesPerSheet(1), false, choosePagesPerSheet(2), false, a4Landscape,
+         wide, QStringLiteral("4"), 0},
+        {"portrait in the properties", {}, false, turnPortrait(), false, a4Landscape, tall, QStringLiteral("1"), 0},
+        {"portrait in cancelled properties", {}, false, turnPortrait(), true, a4Landscape, wide, QStringLiteral("1"),
+         0},
+        {"top margin of 60 mm", setTopMargin(60), false, {}, false, a4Landscape, wide, QStringLiteral("1"),
+         60 / 25.4 * 72},
+    };
+    const QString generic = QStringLiteral("drv:///sample.drv/generic.ppd");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString folder = QString::fromLatin1(c.name);
+        folder.replace(QLatin1Char(' '), QLatin1Char('-'));
+        std::unique_ptr<CupsScheduler> scheduler = startScheduler(folder, {}, generic, QStringLiteral("Letter"));
+        ASSERT_NE(scheduler, nullptr);
+        QString previewed;
+        TQuickRep::setPreviewHook([&](TQuickRep&, QPrintPreviewDialog& preview) {
+            auto* pages = preview.findChild<QPrintPreviewWidget*>();
+            ASSERT_NE(pages, nullptr);
+            pages->updatePreview();
+            if (c.inPreview)
+                setUpPageInPreview(preview, c.inPreview);
+            if (c.portraitButton)
+                previewAction(preview, "Portrait")->trigger();
+            previewed = describedLayout(preview.printer()->pageLayout());
+            WhenPrintDialogShown worker([&](QPrintDialog& dialog) {
+                if (c.inProperties)
+                    setUpPageInProperties(dialog, c.inProperties, c.cancelProperties);
+                printTo(dialog, kQueue);
+            });
+            printAction(preview)->trigger();
+            EXPECT_TRUE(worker.seen());
+        });
+
+        EXPECT_TRUE(PrintStockList(&owner, &grid));
+
+        EXPECT_EQ(previewed, c.previewed);
+        const QString document = scheduler->documentOf(1);
+        const int pages = pdfPageCount(document);
+        EXPECT_GE(pages, 3) << scheduler->errorLog().toStdString();
+        for (int page = 1; page <= pages; ++page)
+            EXPECT_EQ(pdfPageSize(document, page), c.pageSize) << page;
+        EXPECT_GT(pdfWordTop(document, 1, QStringLiteral("在庫一覧表")), c.titleBelow);
+        // Pages per sheet not asked for are one.
+        const QString numberUp = scheduler->jobAttribute(1, "number-up");
+        EXPECT_EQ(numberUp.isEmpty() ? QStringLiteral("1") : numberUp, c.numberUp);
+        // The document's pages lie as they print: no option turns them.
+        EXPECT_EQ(scheduler->jobAttribute(1, "landscape"), QString());
+        EXPECT_EQ(scheduler->jobAttribute(1, "orientation-requested"), QString());
+    }
+}
+
+// The copies are collated or not, as the print dialog's 丁合い says.
+TEST_F(StockListPrint, CopiesAreCollatedAsTheDialogSays)
+{
+    struct Case {
+        const char* name;
+        bool collate;
+        const char* handling; // multiple-document-handling of the job
+        const char* collateOption;
+    };
+    const Case cases[] = {
+        {"collated", true, "separate-documents-collated-copies", "true"},
+        {"uncollated", false, "separate-documents-uncollated-copies", "false"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<CupsScheduler> scheduler = startScheduler(QString::fromLatin1(c.name));
+        ASSERT_NE(scheduler, nullptr);
+        bool dialogSeen = false;
+        previewThenPrint(
+            [&](QPrintDialog& dialog) {
+                auto* copies = dialog.findChild<QSpinBox*>(QStringLiteral("copies"));
+                auto* collate = dialog.findChild<QCheckBox*>(QStringLiteral("collate"));
+                ASSERT_TRUE(copies && collate);
+                copies->setValue(2);
+                collate->setChecked(c.collate);
+                printTo(dialog, kQueue);
+            },
+            &dialogSeen);
+
+        EXPECT_TRUE(PrintStockList(&owner, &grid));
+
+        EXPECT_TRUE(dialogSeen);
+        EXPECT_EQ(scheduler->jobAttribute(1, "copies"), QStringLiteral("2"));
+        EXPECT_EQ(scheduler->jobAttribute(1, "multiple-document-handling"), QString::fromLatin1(c.handling));
+        EXPECT_EQ(scheduler->jobAttribute(1, "Collate").toLower(), QString::fromLatin1(c.collateOption));
+    }
+}
+
 QString unconfirmed(const QString& printer)
 {
     return printer.isEmpty() ? QStringLiteral("プリンタへの印刷を確認できませんでした。印刷システムが応答しません。"
@@ -548,6 +786,42 @@ TEST_F(StockListPrint, APrinterTheSchedulerHasNoQueueForYetPrints)
                                                           << scheduler->errorLog().toStdString();
     EXPECT_TRUE(handOversEnded());
     EXPECT_TRUE(printer.receivedDocument()) << scheduler->errorLog().toStdString();
+}
+
+// A port on loopback where nothing listens: one the system gave out and
+// took back.
+int portWhereNothingListens()
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    const bool bound = ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0
+                       && ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+    ::close(listener);
+    return bound ? ntohs(address.sin_port) : 0;
+}
+
+// A printer found on the network that cannot be reached gets a queue, which
+// the scheduler stops at once and which then refuses the job: a print that
+// failed, not a print system that does not answer.
+TEST_F(StockListPrint, ANetworkPrinterThatCannotBeReachedIsAFailedPrint)
+{
+    std::unique_ptr<CupsScheduler> scheduler = startScheduler(QStringLiteral("unreachable"));
+    ASSERT_NE(scheduler, nullptr);
+    const int port = portWhereNothingListens();
+    ASSERT_NE(port, 0);
+    setNetworkPrinterLookup([port](const QByteArray&) {
+        return QByteArray("ipp://127.0.0.1:") + QByteArray::number(port) + "/ipp/print";
+    });
+    const PrintSubmissionResult result = submitPrintJob(
+        {QStringLiteral("Unreachable_Printer"), onePagePdf(), QStringLiteral("list"), {}}, std::chrono::seconds(15));
+    setNetworkPrinterLookup({});
+    EXPECT_EQ(result.status, PrintSubmissionStatus::Refused) << result.reason.toStdString();
+    EXPECT_TRUE(result.reason.startsWith(QStringLiteral("Create-Job"))) << result.reason.toStdString();
+    EXPECT_TRUE(handOversEnded());
+    EXPECT_EQ(documentsTaken(*scheduler), 0);
 }
 
 // Qt's own print to a file is checked as the PDF command is: the file is

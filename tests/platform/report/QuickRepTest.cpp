@@ -295,37 +295,45 @@ TEST(QRTypes, PaperTurnsWithTheOrientation)
     EXPECT_EQ(page.Length(), 2970);
 }
 
-// The page goes onto any paper whole and undistorted: one scale across and
-// down, the page centred on the paper.
-TEST(QRTypes, APageFitsOntoPaperOfAnyProportionsByOneScale)
+// The list goes onto any paper whole and undistorted: one scale across and
+// down, centred in the area the margins leave; the report's own margins on
+// its own paper leave the page as designed.
+TEST(QRTypes, AnAreaFitsOntoPaperOfAnyProportionsByOneScale)
 {
     struct Case {
         const char* name;
-        QSizeF paper;
+        QRectF area;
+        QRectF target;
         double scale;
         QPointF offset;
     };
     const QSizeF page(1123, 794); // A4 landscape at 96 dpi
+    const QRectF whole(QPointF(), page);
+    const QRectF list(48, 48, 1027, 698); // inside margins of 12.7 mm
     const Case cases[] = {
-        {"the same paper", page, 1.0, {0, 0}},
-        {"the same paper at 1200 dpi", QSizeF(14034, 9922), 9922 / 794.0, {(14034 - 1123 * 9922 / 794.0) / 2, 0}},
-        {"A4 portrait", QSizeF(794, 1123), 794 / 1123.0, {0, (1123 - 794 * 794 / 1123.0) / 2}},
-        {"Letter landscape", QSizeF(1056, 816), 1056 / 1123.0, {0, (816 - 794 * 1056 / 1123.0) / 2}},
-        {"a long strip", QSizeF(4000, 100), 100 / 794.0, {(4000 - 1123 * 100 / 794.0) / 2, 0}},
-        {"no paper", QSizeF(0, 0), 1.0, {0, 0}},
+        {"the same paper", whole, whole, 1.0, {0, 0}},
+        {"the same paper at 1200 dpi", whole, QRectF(0, 0, 14034, 9922), 9922 / 794.0,
+         {(14034 - 1123 * 9922 / 794.0) / 2, 0}},
+        {"A4 portrait", whole, QRectF(0, 0, 794, 1123), 794 / 1123.0, {0, (1123 - 794 * 794 / 1123.0) / 2}},
+        {"Letter landscape", whole, QRectF(0, 0, 1056, 816), 1056 / 1123.0, {0, (816 - 794 * 1056 / 1123.0) / 2}},
+        {"a long strip", whole, QRectF(0, 0, 4000, 100), 100 / 794.0, {(4000 - 1123 * 100 / 794.0) / 2, 0}},
+        {"no paper", whole, QRectF(), 1.0, {0, 0}},
+        {"the list inside the same margins", list, list, 1.0, {0, 0}},
+        {"the list inside wider margins at the left", list, QRectF(148, 48, 927, 698), 927 / 1027.0,
+         {148 - 48 * 927 / 1027.0, 48 + (698 - 698 * 927 / 1027.0) / 2 - 48 * 927 / 1027.0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const TQRPageFit fit = fitPageOnto(page, c.paper);
+        const TQRPageFit fit = fitAreaOnto(c.area, c.target);
         EXPECT_NEAR(fit.scale, c.scale, 1e-9);
         EXPECT_NEAR(fit.offset.x(), c.offset.x(), 1e-6);
         EXPECT_NEAR(fit.offset.y(), c.offset.y(), 1e-6);
-        if (c.paper.isEmpty())
+        if (c.target.isEmpty())
             continue;
-        // Never beyond the paper, and touching it on one axis.
-        EXPECT_LE(page.width() * fit.scale, c.paper.width() + 1e-6);
-        EXPECT_LE(page.height() * fit.scale, c.paper.height() + 1e-6);
-        EXPECT_TRUE(std::abs(page.width() * fit.scale - c.paper.width()) < 1e-6
-                    || std::abs(page.height() * fit.scale - c.paper.height()) < 1e-6);
+        // Never beyond the target, and touching it on one axis.
+        const QRectF placed(fit.offset + c.area.topLeft() * fit.scale, c.area.size() * fit.scale);
+        EXPECT_TRUE(c.target.adjusted(-1e-6, -1e-6, 1e-6, 1e-6).contains(placed));
+        EXPECT_TRUE(std::abs(placed.width() - c.target.width()) < 1e-6
+                    || std::abs(placed.height() - c.target.height()) < 1e-6);
     }
 }

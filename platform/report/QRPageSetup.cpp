@@ -1,0 +1,162 @@
+#include "platform/report/QRPageSetup.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QPrintEngine>
+#include <QPrinter>
+#include <QRadioButton>
+#include <QtPrintSupport/private/qcups_p.h>
+
+#include <array>
+#include <iterator>
+
+namespace {
+
+// The job option values of the pages-per-sheet items, by the number the
+// dialog's items carry, as the dialog sets them on the printer.
+constexpr std::array<const char*, 6> kCounts = {"1", "2", "4", "6", "9", "16"};
+constexpr std::array<const char*, 8> kLayouts = {"lrtb", "lrbt", "rlbt", "rltb", "btlr", "btrl", "tblr", "tbrl"};
+
+template <typename Widget>
+Widget* part(const QWidget& dialog, const char* name)
+{
+    return dialog.findChild<Widget*>(QLatin1String(name));
+}
+
+const char* const kMargins[] = {"leftMargin", "topMargin", "rightMargin", "bottomMargin"};
+
+QPageLayout::Unit unitOf(const QWidget& dialog)
+{
+    const auto* units = part<QComboBox>(dialog, "unitCombo");
+    return units ? QPageLayout::Unit(units->currentData().toInt()) : QPageLayout::Millimeter;
+}
+
+// The item whose job option value is the one given.
+template <std::size_t N>
+void selectByValue(QComboBox* combo, const std::array<const char*, N>& values, const QString& value)
+{
+    if (!combo || value.isEmpty())
+        return;
+    for (int i = 0; i < combo->count(); ++i) {
+        const int number = combo->itemData(i).toInt();
+        if (number >= 0 && std::size_t(number) < values.size() && value == QLatin1String(values[std::size_t(number)])) {
+            combo->setCurrentIndex(i);
+            return;
+        }
+    }
+}
+
+void selectPaper(QComboBox* papers, const QPageSize& paper)
+{
+    if (!papers)
+        return;
+    for (int i = 0; i < papers->count(); ++i) {
+        const QVariant item = papers->itemData(i);
+        if (item.isValid() && item.value<QPageSize>().isEquivalentTo(paper)) {
+            papers->setCurrentIndex(i);
+            return;
+        }
+    }
+}
+
+// The dialog's "Custom" entry carries no paper: its size is in the width
+// and height fields, as the page lies.
+std::optional<QPageSize> paperIn(const QWidget& dialog, QPageLayout::Orientation orientation, QPageLayout::Unit unit)
+{
+    const auto* papers = part<QComboBox>(dialog, "pageSizeCombo");
+    if (!papers)
+        return std::nullopt;
+    const QVariant item = papers->currentData();
+    if (item.isValid())
+        return item.value<QPageSize>();
+    const auto* width = part<QDoubleSpinBox>(dialog, "pageWidth");
+    const auto* height = part<QDoubleSpinBox>(dialog, "pageHeight");
+    if (!width || !height)
+        return std::nullopt;
+    QSizeF size(width->value(), height->value());
+    if (orientation == QPageLayout::Landscape)
+        size.transpose();
+    return QPageSize(size, QPageSize::Unit(unit));
+}
+
+QStringList cupsOptionsOf(QPrinter& printer)
+{
+    return printer.printEngine()->property(QPrintEngine::PrintEnginePropertyKey(PPK_CupsOptions)).toStringList();
+}
+
+} // namespace
+
+void showPageInSetUp(QWidget& dialog, QPrinter& printer, const QPageLayout& page)
+{
+    selectPaper(part<QComboBox>(dialog, "pageSizeCombo"), printer.pageLayout().pageSize());
+    QPageLayout inUnits = page;
+    inUnits.setUnits(unitOf(dialog));
+    const QMarginsF margins = inUnits.margins();
+    const qreal values[] = {margins.left(), margins.top(), margins.right(), margins.bottom()};
+    for (std::size_t i = 0; i < std::size(kMargins); ++i)
+        if (auto* margin = part<QDoubleSpinBox>(dialog, kMargins[i]))
+            margin->setValue(values[i]);
+    const TQRPagesPerSheet pages = pagesPerSheetOf(printer);
+    selectByValue(part<QComboBox>(dialog, "pagesPerSheetCombo"), kCounts, pages.count);
+    selectByValue(part<QComboBox>(dialog, "pagesPerSheetLayoutCombo"), kLayouts, pages.layout);
+}
+
+std::optional<QPageLayout> pageInSetUp(const QWidget& dialog)
+{
+    const auto* portrait = part<QRadioButton>(dialog, "portrait");
+    if (!portrait)
+        return std::nullopt;
+    const QPageLayout::Orientation orientation = portrait->isChecked() ? QPageLayout::Portrait : QPageLayout::Landscape;
+    const QPageLayout::Unit unit = unitOf(dialog);
+    const std::optional<QPageSize> paper = paperIn(dialog, orientation, unit);
+    if (!paper || !paper->isValid())
+        return std::nullopt;
+    qreal values[std::size(kMargins)] = {};
+    for (std::size_t i = 0; i < std::size(kMargins); ++i) {
+        const auto* margin = part<QDoubleSpinBox>(dialog, kMargins[i]);
+        if (!margin)
+            return std::nullopt;
+        values[i] = margin->value();
+    }
+    QPageLayout page(*paper, orientation, QMarginsF(), unit);
+    page.setMode(QPageLayout::FullPageMode);
+    page.setMargins(QMarginsF(values[0], values[1], values[2], values[3]));
+    page.setUnits(QPageLayout::Millimeter);
+    return page;
+}
+
+TQRPagesPerSheet pagesPerSheetOf(QPrinter& printer)
+{
+    const QStringList options = cupsOptionsOf(printer);
+    TQRPagesPerSheet pages;
+    for (qsizetype i = 0; i + 1 < options.size(); i += 2) {
+        if (options[i] == QLatin1String("number-up"))
+            pages.count = options[i + 1];
+        else if (options[i] == QLatin1String("number-up-layout"))
+            pages.layout = options[i + 1];
+    }
+    return pages;
+}
+
+void setPagesPerSheet(QPrinter& printer, const TQRPagesPerSheet& pages)
+{
+    const std::pair<QString, QString> options[] = {{QStringLiteral("number-up"), pages.count},
+                                                   {QStringLiteral("number-up-layout"), pages.layout}};
+    for (const auto& [name, value] : options) {
+        if (value.isEmpty())
+            QCUPSSupport::clearCupsOption(&printer, name);
+        else
+            QCUPSSupport::setCupsOption(&printer, name, value);
+    }
+}
+
+void putPageOnPrinter(QPrinter& printer, const QPageLayout& page)
+{
+    QPageLayout layout = page;
+    layout.setMode(QPageLayout::FullPageMode);
+    if (!printer.setPageLayout(layout)) {
+        printer.setPageSize(page.pageSize());
+        printer.setPageOrientation(page.orientation());
+    }
+    printer.setFullPage(true);
+}

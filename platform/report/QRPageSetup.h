@@ -1,0 +1,38 @@
+#pragma once
+
+// The page set-up that Qt's page set-up dialog and the print dialog's
+// properties hold: paper, orientation, margins and pages per sheet. Both
+// dialogs open on the printer's default paper and one page a sheet, and the
+// printer refuses a page whose margins lie inside its unprintable edge, which
+// would drop the paper chosen with them. The page therefore goes into the
+// dialog as the printer shows it, and comes back out of the dialog itself.
+#include <QPageLayout>
+#include <QString>
+
+#include <optional>
+
+class QPrinter;
+class QWidget;
+
+// Puts the page into the set-up of the dialog: the printer's paper (where the
+// dialog offers it) and orientation, the margins of the page and the pages
+// per sheet of the printer's job options.
+void showPageInSetUp(QWidget& dialog, QPrinter& printer, const QPageLayout& page);
+
+// The page that the set-up of the dialog holds, in millimetres, or none
+// when the dialog has no page set-up.
+std::optional<QPageLayout> pageInSetUp(const QWidget& dialog);
+
+// The pages per sheet and their order among the printer's job options
+// ("number-up", "number-up-layout"): what the page set-up sets on it.
+struct TQRPagesPerSheet {
+    QString count;  // empty: not set
+    QString layout; // empty: not set
+};
+TQRPagesPerSheet pagesPerSheetOf(QPrinter& printer);
+void setPagesPerSheet(QPrinter& printer, const TQRPagesPerSheet& pages);
+
+// Sets the page's paper and orientation on the printer, which prints the
+// whole paper (the margins are the program's to keep): a printer that
+// refuses the page for its margins takes its paper and orientation alone.
+void putPageOnPrinter(QPrinter& printer, const QPageLayout& page);
