@@ -18,16 +18,6 @@ namespace {
 // Set on the printer's properties once the user accepted them.
 const char* const kAcceptedByUser = "mirevoAcceptedByUser";
 
-// One of the preview window's own actions, by its (translated) text.
-QAction* previewAction(QPrintPreviewDialog& preview, const char* text)
-{
-    const QString translated = QCoreApplication::translate("QPrintPreviewDialog", text);
-    for (QAction* action : preview.findChildren<QAction*>())
-        if (action->text() == translated)
-            return action;
-    return nullptr;
-}
-
 bool isPrinterProperties(const QObject* object)
 {
     return object && object->inherits("QPrintPropertiesDialog");
@@ -91,6 +81,15 @@ void followOrientation(QPrintPreviewDialog& preview, QPageLayout& page)
 }
 
 } // namespace
+
+QAction* previewAction(QPrintPreviewDialog& preview, const char* text)
+{
+    const QString translated = QCoreApplication::translate("QPrintPreviewDialog", text);
+    for (QAction* action : preview.findChildren<QAction*>())
+        if (action->text() == translated)
+            return action;
+    return nullptr;
+}
 
 TQRPrintDialog::TQRPrintDialog(QPrinter* printer, QWidget* parent, std::chrono::milliseconds patience,
                                QPageLayout& page)

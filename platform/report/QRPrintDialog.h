@@ -7,7 +7,12 @@
 #include <chrono>
 #include <functional>
 
+class QAction;
 class QPrintPreviewDialog;
+
+// One of the preview window's own actions, by the text Qt gives it in
+// English ("Print", "Page setup", "Portrait", ...), as it reads translated.
+QAction* previewAction(QPrintPreviewDialog& preview, const char* text);
 
 // The print dialog of the preview window. When 印刷 is pressed, Qt's print
 // support sets the printer up and asks the print system about the printer

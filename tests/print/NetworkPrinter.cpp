@@ -14,8 +14,10 @@ namespace {
 constexpr int kPatienceMs = 60000;
 const QString kQueue = QStringLiteral("net");
 
-// A port that nothing listens on now.
-int freePort()
+
+} // namespace
+
+int freeLoopbackPort()
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
@@ -31,8 +33,6 @@ int freePort()
     return port;
 }
 
-} // namespace
-
 NetworkPrinter::NetworkPrinter(QString folder) : m_folder(std::move(folder)) {}
 
 QString NetworkPrinter::start()
@@ -40,7 +40,7 @@ QString NetworkPrinter::start()
     QString failure;
     // Another program may take the free port first: a few tries.
     for (int attempt = 0; attempt < 5; ++attempt) {
-        m_port = freePort();
+        m_port = freeLoopbackPort();
         const QString folder = m_folder + QStringLiteral("-%1").arg(attempt);
         m_printer = std::make_unique<CupsScheduler>(folder + QStringLiteral("/cups.sock"), folder,
                                                     QStringLiteral("Listen 127.0.0.1:%1\n").arg(m_port));

@@ -10,6 +10,10 @@
 
 #include <memory>
 
+// A port on loopback that nothing listens on now: one the system gave out
+// and took back; 0 when there was none.
+int freeLoopbackPort();
+
 class NetworkPrinter {
 public:
     explicit NetworkPrinter(QString folder);

@@ -2,6 +2,7 @@
 // the test's own: a job that reaches the queue is a print, and one that does
 // not is reported with the printer's name.
 #include "platform/report/PrintSubmission.h"
+#include "platform/report/QRPrintDialog.h"
 #include "platform/sys/TerminationSignals.h"
 #include "tests/print/CupsScheduler.h"
 #include "tests/print/NetworkPrinter.h"
@@ -9,14 +10,14 @@
 #include "tests/report/StockListReportFixture.h"
 
 #include <QAbstractButton>
-#include <QCheckBox>
-#include <QDoubleSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -35,11 +36,7 @@
 #include <QThread>
 #include <QTimer>
 
-#include <arpa/inet.h>
 #include <cups/cups.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -110,22 +107,28 @@ void printTo(QPrintDialog& dialog, const QString& printer)
     buttons->button(QDialogButtonBox::Ok)->click();
 }
 
-QAction* printAction(QPrintPreviewDialog& preview)
+QAction* printAction(QPrintPreviewDialog& preview) { return previewAction(preview, "Print"); }
+
+QString describedLayout(const QPageLayout& layout)
 {
-    for (QAction* action : preview.findChildren<QAction*>())
-        if (action->objectName() == QLatin1String("printAction") || action->text() == QLatin1String("Print")
-            || action->text() == QStringLiteral("印刷"))
-            return action;
-    return nullptr;
+    return layout.pageSize().key() + (layout.orientation() == QPageLayout::Landscape ? " landscape" : " portrait");
 }
 
-// The preview paints its pages as a user sees them, then the dialog's own
-// print button opens the print dialog, on which dialogAction works.
-void previewThenPrint(std::function<void(QPrintDialog&)> dialogAction, bool* dialogSeen)
+// The preview paints its pages as a user sees them and inPreview, if any,
+// works it; the page it then shows goes to previewed, if asked. Then the
+// dialog's own print button opens the print dialog, on which dialogAction
+// works.
+void previewThenPrint(std::function<void(QPrintDialog&)> dialogAction, bool* dialogSeen,
+                      std::function<void(QPrintPreviewDialog&)> inPreview = {}, QString* previewed = nullptr)
 {
-    TQuickRep::setPreviewHook([dialogAction, dialogSeen](TQuickRep&, QPrintPreviewDialog& preview) {
-        if (auto* pages = preview.findChild<QPrintPreviewWidget*>())
-            pages->updatePreview();
+    TQuickRep::setPreviewHook([=](TQuickRep&, QPrintPreviewDialog& preview) {
+        auto* pages = preview.findChild<QPrintPreviewWidget*>();
+        ASSERT_NE(pages, nullptr);
+        pages->updatePreview();
+        if (inPreview)
+            inPreview(preview);
+        if (previewed)
+            *previewed = describedLayout(preview.printer()->pageLayout());
         if (!dialogAction)
             return;
         QAction* print = printAction(preview);
@@ -134,6 +137,16 @@ void previewThenPrint(std::function<void(QPrintDialog&)> dialogAction, bool* dia
         print->trigger();
         *dialogSeen = worker.seen();
     });
+}
+
+// Every page of the document has the size given ("w x h" in points); the
+// number of its pages.
+int expectPagesOfSize(const QString& document, const QString& size)
+{
+    const int pages = pdfPageCount(document);
+    for (int page = 1; page <= pages; ++page)
+        EXPECT_EQ(pdfPageSize(document, page), size) << page;
+    return pages;
 }
 
 class StockListPrint : public StockListReport {
@@ -353,41 +366,21 @@ TEST_F(StockListPrint, EveryPrinterGetsTheListOnAPaperItHas)
         std::unique_ptr<CupsScheduler> scheduler = startScheduler(QString::fromLatin1(c.name), {}, c.model, c.paper);
         ASSERT_NE(scheduler, nullptr);
         QString previewed;
-        TQuickRep::setPreviewHook([&](TQuickRep&, QPrintPreviewDialog& preview) {
-            const QPageLayout layout = preview.printer()->pageLayout();
-            previewed = layout.pageSize().key() + (layout.orientation() == QPageLayout::Landscape ? " landscape" : " portrait");
-            auto* pages = preview.findChild<QPrintPreviewWidget*>();
-            ASSERT_NE(pages, nullptr);
-            pages->updatePreview();
-            WhenPrintDialogShown worker([](QPrintDialog& dialog) { printTo(dialog, kQueue); });
-            printAction(preview)->trigger();
-            EXPECT_TRUE(worker.seen());
-        });
+        bool dialogSeen = false;
+        previewThenPrint([](QPrintDialog& dialog) { printTo(dialog, kQueue); }, &dialogSeen, {}, &previewed);
 
         EXPECT_TRUE(PrintStockList(&owner, &grid));
 
+        EXPECT_TRUE(dialogSeen);
         EXPECT_EQ(previewed, c.previewed);
         // The first job of the scheduler, the document as the program handed it over.
         const QString document = scheduler->documentOf(1);
-        const int pages = pdfPageCount(document);
-        EXPECT_EQ(pages, 3) << scheduler->errorLog().toStdString();
-        for (int page = 1; page <= pages; ++page)
-            EXPECT_EQ(pdfPageSize(document, page), c.pageSize) << page;
+        EXPECT_EQ(expectPagesOfSize(document, c.pageSize), 3) << scheduler->errorLog().toStdString();
         EXPECT_TRUE(pdfText(document, 1).contains(QStringLiteral("在庫一覧表")));
         const QString media = scheduler->jobAttribute(1, "media");
         EXPECT_EQ(media.contains(QStringLiteral("a4"), Qt::CaseInsensitive), c.previewed.startsWith(QLatin1String("A4")))
             << media.toStdString();
     }
-}
-
-// One of the preview window's actions by the text Qt gives it.
-QAction* previewAction(QPrintPreviewDialog& preview, const char* text)
-{
-    const QString translated = QCoreApplication::translate("QPrintPreviewDialog", text);
-    for (QAction* action : preview.findChildren<QAction*>())
-        if (action->text() == translated)
-            return action;
-    return nullptr;
 }
 
 void pressOk(QDialog& dialog)
@@ -475,11 +468,6 @@ void setUpPageInProperties(QPrintDialog& dialog, const PageSetUpStep& step, bool
     EXPECT_TRUE(worker.seen());
 }
 
-QString describedLayout(const QPageLayout& layout)
-{
-    return layout.pageSize().key() + (layout.orientation() == QPageLayout::Landscape ? " landscape" : " portrait");
-}
-
 // What the user chooses in the preview's page set-up, its orientation
 // buttons or the print dialog's printer properties is what the preview shows
 // and what prints: the paper and how it lies, the margins the list is fitted
@@ -530,32 +518,28 @@ TEST_F(StockListPrint, WhatThePageSetUpChoosesIsWhatPrints)
         std::unique_ptr<CupsScheduler> scheduler = startScheduler(folder, {}, generic, QStringLiteral("Letter"));
         ASSERT_NE(scheduler, nullptr);
         QString previewed;
-        TQuickRep::setPreviewHook([&](TQuickRep&, QPrintPreviewDialog& preview) {
-            auto* pages = preview.findChild<QPrintPreviewWidget*>();
-            ASSERT_NE(pages, nullptr);
-            pages->updatePreview();
-            if (c.inPreview)
-                setUpPageInPreview(preview, c.inPreview);
-            if (c.portraitButton)
-                previewAction(preview, "Portrait")->trigger();
-            previewed = describedLayout(preview.printer()->pageLayout());
-            WhenPrintDialogShown worker([&](QPrintDialog& dialog) {
+        bool dialogSeen = false;
+        previewThenPrint(
+            [&](QPrintDialog& dialog) {
                 if (c.inProperties)
                     setUpPageInProperties(dialog, c.inProperties, c.cancelProperties);
                 printTo(dialog, kQueue);
-            });
-            printAction(preview)->trigger();
-            EXPECT_TRUE(worker.seen());
-        });
+            },
+            &dialogSeen,
+            [&](QPrintPreviewDialog& preview) {
+                if (c.inPreview)
+                    setUpPageInPreview(preview, c.inPreview);
+                if (c.portraitButton)
+                    previewAction(preview, "Portrait")->trigger();
+            },
+            &previewed);
 
         EXPECT_TRUE(PrintStockList(&owner, &grid));
 
+        EXPECT_TRUE(dialogSeen);
         EXPECT_EQ(previewed, c.previewed);
         const QString document = scheduler->documentOf(1);
-        const int pages = pdfPageCount(document);
-        EXPECT_GE(pages, 3) << scheduler->errorLog().toStdString();
-        for (int page = 1; page <= pages; ++page)
-            EXPECT_EQ(pdfPageSize(document, page), c.pageSize) << page;
+        EXPECT_GE(expectPagesOfSize(document, c.pageSize), 3) << scheduler->errorLog().toStdString();
         EXPECT_GT(pdfWordTop(document, 1, QStringLiteral("在庫一覧表")), c.titleBelow);
         // Pages per sheet not asked for are one.
         const QString numberUp = scheduler->jobAttribute(1, "number-up");
@@ -788,21 +772,6 @@ TEST_F(StockListPrint, APrinterTheSchedulerHasNoQueueForYetPrints)
     EXPECT_TRUE(printer.receivedDocument()) << scheduler->errorLog().toStdString();
 }
 
-// A port on loopback where nothing listens: one the system gave out and
-// took back.
-int portWhereNothingListens()
-{
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    const bool bound = ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0
-                       && ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) == 0;
-    ::close(listener);
-    return bound ? ntohs(address.sin_port) : 0;
-}
-
 // A printer found on the network that cannot be reached gets a queue, which
 // the scheduler stops at once and which then refuses the job: a print that
 // failed, not a print system that does not answer.
@@ -810,7 +779,7 @@ TEST_F(StockListPrint, ANetworkPrinterThatCannotBeReachedIsAFailedPrint)
 {
     std::unique_ptr<CupsScheduler> scheduler = startScheduler(QStringLiteral("unreachable"));
     ASSERT_NE(scheduler, nullptr);
-    const int port = portWhereNothingListens();
+    const int port = freeLoopbackPort();
     ASSERT_NE(port, 0);
     setNetworkPrinterLookup([port](const QByteArray&) {
         return QByteArray("ipp://127.0.0.1:") + QByteArray::number(port) + "/ipp/print";
