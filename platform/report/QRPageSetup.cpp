@@ -46,17 +46,32 @@ void selectByValue(QComboBox* combo, const std::array<const char*, N>& values, c
     }
 }
 
-void selectPaper(QComboBox* papers, const QPageSize& paper)
+// The dialog's entry for the printer's paper; for a paper it does not list,
+// its "Custom" entry (the one without a paper) with the paper's size, where
+// it has one.
+void selectPaper(QWidget& dialog, const QPageLayout& printed, QPageLayout::Unit unit)
 {
+    auto* papers = part<QComboBox>(dialog, "pageSizeCombo");
     if (!papers)
         return;
+    int custom = -1;
     for (int i = 0; i < papers->count(); ++i) {
         const QVariant item = papers->itemData(i);
-        if (item.isValid() && item.value<QPageSize>().isEquivalentTo(paper)) {
+        if (!item.isValid())
+            custom = i;
+        else if (item.value<QPageSize>().isEquivalentTo(printed.pageSize())) {
             papers->setCurrentIndex(i);
             return;
         }
     }
+    auto* width = part<QDoubleSpinBox>(dialog, "pageWidth");
+    auto* height = part<QDoubleSpinBox>(dialog, "pageHeight");
+    if (custom < 0 || !width || !height)
+        return;
+    papers->setCurrentIndex(custom);
+    const QRectF paper = printed.fullRect(unit);
+    width->setValue(paper.width());
+    height->setValue(paper.height());
 }
 
 // The dialog's "Custom" entry carries no paper: its size is in the width
@@ -88,9 +103,10 @@ QStringList cupsOptionsOf(QPrinter& printer)
 
 void showPageInSetUp(QWidget& dialog, QPrinter& printer, const QPageLayout& page)
 {
-    selectPaper(part<QComboBox>(dialog, "pageSizeCombo"), printer.pageLayout().pageSize());
+    const QPageLayout::Unit unit = unitOf(dialog);
+    selectPaper(dialog, printer.pageLayout(), unit);
     QPageLayout inUnits = page;
-    inUnits.setUnits(unitOf(dialog));
+    inUnits.setUnits(unit);
     const QMarginsF margins = inUnits.margins();
     const qreal values[] = {margins.left(), margins.top(), margins.right(), margins.bottom()};
     for (std::size_t i = 0; i < std::size(kMargins); ++i)

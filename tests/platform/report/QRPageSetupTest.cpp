@@ -1,0 +1,56 @@
+// The page goes into Qt's page set-up dialog as the printer holds it and
+// comes back out of the dialog as it went in: paper (also one the dialog
+// lists only as "Custom"), orientation and margins.
+#include "platform/report/QRPageSetup.h"
+
+#include <QPageSetupDialog>
+#include <QPrinter>
+#include <gtest/gtest.h>
+
+namespace {
+
+QPageLayout pageOf(const QPageSize& paper, QPageLayout::Orientation orientation, const QMarginsF& margins)
+{
+    QPageLayout page(paper, orientation, QMarginsF(), QPageLayout::Millimeter);
+    page.setMode(QPageLayout::FullPageMode);
+    page.setMargins(margins);
+    return page;
+}
+
+TEST(QRPageSetup, APageComesOutOfTheSetUpAsItWentIn)
+{
+    struct Case {
+        const char* name;
+        QPageLayout page;
+    };
+    const Case cases[] = {
+        {"the list's own page", pageOf(QPageSize(QPageSize::A4), QPageLayout::Landscape, {12.7, 12.7, 12.7, 12.7})},
+        {"Letter portrait, margins of their own",
+         pageOf(QPageSize(QPageSize::Letter), QPageLayout::Portrait, {5, 10, 15, 20})},
+        {"a custom paper", pageOf(QPageSize(QSizeF(150, 200), QPageSize::Millimeter), QPageLayout::Landscape,
+                                  {0, 30, 0, 30})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        putPageOnPrinter(printer, c.page);
+        QPageSetupDialog dialog(&printer);
+        showPageInSetUp(dialog, printer, c.page);
+
+        const std::optional<QPageLayout> back = pageInSetUp(dialog);
+
+        ASSERT_TRUE(back.has_value());
+        EXPECT_TRUE(back->pageSize().isEquivalentTo(c.page.pageSize()))
+            << back->pageSize().name().toStdString();
+        EXPECT_EQ(back->orientation(), c.page.orientation());
+        const QMarginsF margins = back->margins(QPageLayout::Millimeter);
+        const QMarginsF wanted = c.page.margins(QPageLayout::Millimeter);
+        EXPECT_NEAR(margins.left(), wanted.left(), 0.01);
+        EXPECT_NEAR(margins.top(), wanted.top(), 0.01);
+        EXPECT_NEAR(margins.right(), wanted.right(), 0.01);
+        EXPECT_NEAR(margins.bottom(), wanted.bottom(), 0.01);
+    }
+}
+
+} // namespace
