@@ -15,9 +15,6 @@
 
 namespace {
 
-// Set on the printer's properties once the user accepted them.
-const char* const kAcceptedByUser = "mirevoAcceptedByUser";
-
 bool isPrinterProperties(const QObject* object)
 {
     return object && object->inherits("QPrintPropertiesDialog");
@@ -113,14 +110,6 @@ bool TQRPrintDialog::printsToFile() const
     return fileName && fileName->isEnabled();
 }
 
-QDialog* TQRPrintDialog::acceptedProperties() const
-{
-    for (QDialog* dialog : findChildren<QDialog*>())
-        if (isPrinterProperties(dialog) && dialog->property(kAcceptedByUser).toBool())
-            return dialog;
-    return nullptr;
-}
-
 // The properties are polished once, before they first show: the moment to
 // put the page into them. Qt makes them anew for every printer chosen.
 void TQRPrintDialog::childEvent(QChildEvent* event)
@@ -130,7 +119,7 @@ void TQRPrintDialog::childEvent(QChildEvent* event)
         return;
     auto* properties = static_cast<QDialog*>(event->child());
     showPageInSetUp(*properties, *printer(), m_page);
-    connect(properties, &QDialog::accepted, properties, [properties] { properties->setProperty(kAcceptedByUser, true); });
+    connect(properties, &QDialog::accepted, this, [this, properties] { m_acceptedProperties = properties; });
 }
 
 void TQRPrintDialog::accept()
@@ -145,8 +134,8 @@ void TQRPrintDialog::accept()
     QPrintDialog::accept();
     if (result() != QDialog::Accepted)
         return;
-    if (const QDialog* properties = acceptedProperties()) {
-        if (const std::optional<QPageLayout> chosen = pageInSetUp(*properties))
+    if (m_acceptedProperties) {
+        if (const std::optional<QPageLayout> chosen = pageInSetUp(*m_acceptedProperties))
             m_page = *chosen;
     } else {
         setPagesPerSheet(*this->printer(), pagesBefore);

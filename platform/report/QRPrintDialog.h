@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPageLayout>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QString>
 
@@ -42,11 +43,12 @@ protected:
 
 private:
     bool printsToFile() const;
-    // The printer's properties, once Qt made them, accepted by the user.
-    QDialog* acceptedProperties() const;
 
     std::chrono::milliseconds m_patience;
     QPageLayout& m_page;
+    // The printer's properties once the user accepted them; Qt makes them
+    // anew, and so forgets them, for every printer chosen.
+    QPointer<QDialog> m_acceptedProperties;
     bool m_silent = false;
 };
 

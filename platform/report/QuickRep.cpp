@@ -422,7 +422,6 @@ void TQuickRep::setUpPrinter(QPrinter& printer, const PrinterPapers& papers, con
     printer.setDocName(ReportTitle);
     QPageLayout layout = page;
     layout.setPageSize(paperFor(papers, page.pageSize()));
-    layout.setMargins(marginsOf(page));
     putPageOnPrinter(printer, layout);
 }
 
