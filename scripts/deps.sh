@@ -15,7 +15,7 @@ PACKAGES=(
   python3 python3-pdfminer python3-pypdf
   xchm xdg-utils
   libchm-dev
-  cups libcups2-dev
+  cups cups-filters libcups2-dev
 )
 
 missing=()

@@ -53,10 +53,13 @@ QList<QPair<QByteArray, QByteArray>> printJobOptions(QPrinter& printer)
     // No orientation option: the document's pages already lie as they print,
     // and one would have the filters turn them again.
     options.append({QByteArray("sides"), sides(printer)});
-    // Name and value in turn, as the print dialog leaves them.
+    // Name and value in turn, as the print dialog leaves them. The pages
+    // chosen are the document's own: a page set or range taken again would
+    // count the places of the pages in it, not their numbers.
     const QStringList own = printer.printEngine()->property(PPK_CupsOptions).toStringList();
     for (qsizetype i = 0; i + 1 < own.size(); i += 2)
-        options.append({own[i].toUtf8(), own[i + 1].toUtf8()});
+        if (own[i] != QLatin1String("page-set") && own[i] != QLatin1String("page-ranges"))
+            options.append({own[i].toUtf8(), own[i + 1].toUtf8()});
     return options;
 }
 

@@ -13,9 +13,10 @@
 namespace {
 
 // The job option values of the pages-per-sheet items, by the number the
-// dialog's items carry, as the dialog sets them on the printer.
+// dialog's items carry: the order each item's text names. (Qt sets "rlbt"
+// for 右から左、上から下 and "rltb" for 右から左、下から上.)
 constexpr std::array<const char*, 6> kCounts = {"1", "2", "4", "6", "9", "16"};
-constexpr std::array<const char*, 8> kLayouts = {"lrtb", "lrbt", "rlbt", "rltb", "btlr", "btrl", "tblr", "tbrl"};
+constexpr std::array<const char*, 8> kLayouts = {"lrtb", "lrbt", "rltb", "rlbt", "btlr", "btrl", "tblr", "tbrl"};
 
 template <typename Widget>
 Widget* part(const QWidget& dialog, const char* name)
@@ -101,20 +102,19 @@ QStringList cupsOptionsOf(QPrinter& printer)
 
 } // namespace
 
-void showPageInSetUp(QWidget& dialog, QPrinter& printer, const QPageLayout& page)
+void showPageInSetUp(QWidget& dialog, QPrinter& printer, const TQRPrintSetUp& setUp)
 {
     const QPageLayout::Unit unit = unitOf(dialog);
     selectPaper(dialog, printer.pageLayout(), unit);
-    QPageLayout inUnits = page;
+    QPageLayout inUnits = setUp.page;
     inUnits.setUnits(unit);
     const QMarginsF margins = inUnits.margins();
     const qreal values[] = {margins.left(), margins.top(), margins.right(), margins.bottom()};
     for (std::size_t i = 0; i < std::size(kMargins); ++i)
         if (auto* margin = part<QDoubleSpinBox>(dialog, kMargins[i]))
             margin->setValue(values[i]);
-    const TQRPagesPerSheet pages = pagesPerSheetOf(printer);
-    selectByValue(part<QComboBox>(dialog, "pagesPerSheetCombo"), kCounts, pages.count);
-    selectByValue(part<QComboBox>(dialog, "pagesPerSheetLayoutCombo"), kLayouts, pages.layout);
+    selectByValue(part<QComboBox>(dialog, "pagesPerSheetCombo"), kCounts, setUp.pagesPerSheet.count);
+    selectByValue(part<QComboBox>(dialog, "pagesPerSheetLayoutCombo"), kLayouts, setUp.pagesPerSheet.layout);
 }
 
 std::optional<QPageLayout> pageInSetUp(const QWidget& dialog)
@@ -139,6 +139,19 @@ std::optional<QPageLayout> pageInSetUp(const QWidget& dialog)
     page.setMargins(QMarginsF(values[0], values[1], values[2], values[3]));
     page.setUnits(QPageLayout::Millimeter);
     return page;
+}
+
+std::optional<TQRPagesPerSheet> pagesPerSheetInSetUp(const QWidget& dialog)
+{
+    const auto* counts = part<QComboBox>(dialog, "pagesPerSheetCombo");
+    const auto* layouts = part<QComboBox>(dialog, "pagesPerSheetLayoutCombo");
+    if (!counts || !layouts || !counts->isVisibleTo(&dialog))
+        return std::nullopt;
+    const int count = counts->currentData().toInt();
+    const int layout = layouts->currentData().toInt();
+    if (count < 0 || std::size_t(count) >= kCounts.size() || layout < 0 || std::size_t(layout) >= kLayouts.size())
+        return std::nullopt;
+    return TQRPagesPerSheet{QLatin1String(kCounts[std::size_t(count)]), QLatin1String(kLayouts[std::size_t(layout)])};
 }
 
 TQRPagesPerSheet pagesPerSheetOf(QPrinter& printer)

@@ -6,6 +6,8 @@
 // printer refuses a page whose margins lie inside its unprintable edge, which
 // would drop the paper chosen with them. The page therefore goes into the
 // dialog as the printer shows it, and comes back out of the dialog itself.
+#include "platform/report/QRPageChoice.h"
+
 #include <QPageLayout>
 #include <QString>
 
@@ -14,21 +16,31 @@
 class QPrinter;
 class QWidget;
 
-// Puts the page into the set-up of the dialog: the printer's paper (where the
-// dialog offers it) and orientation, the margins of the page and the pages
-// per sheet of the printer's job options.
-void showPageInSetUp(QWidget& dialog, QPrinter& printer, const QPageLayout& page);
+// What the user chose for a print: in the preview's page set-up, its
+// orientation buttons and the print dialog.
+struct TQRPrintSetUp {
+    QPageLayout page; // the page the list goes on
+    TQRPagesPerSheet pagesPerSheet;
+    TQRPageSet pageSet = TQRPageSet::All;
+};
+
+// Puts the set-up into the dialog: the printer's paper (where the dialog
+// offers it) and orientation, the margins of the page and the pages per
+// sheet and their order.
+void showPageInSetUp(QWidget& dialog, QPrinter& printer, const TQRPrintSetUp& setUp);
 
 // The page that the set-up of the dialog holds, in millimetres, or none
 // when the dialog has no page set-up.
 std::optional<QPageLayout> pageInSetUp(const QWidget& dialog);
 
+// The pages per sheet and their order that the set-up of the dialog holds,
+// by what its items say (Qt's own dialog names two of the orders the other
+// way round when it sets them on the printer); none when the dialog does not
+// offer them.
+std::optional<TQRPagesPerSheet> pagesPerSheetInSetUp(const QWidget& dialog);
+
 // The pages per sheet and their order among the printer's job options
-// ("number-up", "number-up-layout"): what the page set-up sets on it.
-struct TQRPagesPerSheet {
-    QString count;  // empty: not set
-    QString layout; // empty: not set
-};
+// ("number-up", "number-up-layout").
 TQRPagesPerSheet pagesPerSheetOf(QPrinter& printer);
 void setPagesPerSheet(QPrinter& printer, const TQRPagesPerSheet& pages);
 

@@ -8,12 +8,21 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QRadioButton>
+#include <QSpinBox>
 
 namespace {
+
+template <typename Widget>
+Widget* part(const QWidget& dialog, const char* name)
+{
+    return dialog.findChild<Widget*>(QLatin1String(name));
+}
 
 bool isPrinterProperties(const QObject* object)
 {
@@ -47,21 +56,25 @@ void showOrientation(QPrintPreviewDialog& preview, QPageLayout::Orientation orie
         action->setChecked(true);
 }
 
-// The page set-up opens on the page the preview shows; what it holds when
-// accepted is the page the list goes on.
-void choosePage(QPrintPreviewDialog& preview, QPageLayout& page)
+// The page set-up opens on the set-up the preview shows; what it holds when
+// accepted is the page the list goes on and the pages per sheet.
+void choosePage(QPrintPreviewDialog& preview, TQRPrintSetUp& setUp)
 {
     QPrinter& printer = *preview.printer();
     QPageSetupDialog dialog(&printer, &preview);
-    showPageInSetUp(dialog, printer, page);
+    showPageInSetUp(dialog, printer, setUp);
     if (dialog.exec() != QDialog::Accepted)
         return;
+    QPageLayout& page = setUp.page;
     if (const std::optional<QPageLayout> chosen = pageInSetUp(dialog)) {
         page = *chosen;
     } else {
         page.setPageSize(printer.pageLayout().pageSize());
         page.setOrientation(printer.pageLayout().orientation());
     }
+    if (const std::optional<TQRPagesPerSheet> perSheet = pagesPerSheetInSetUp(dialog))
+        setUp.pagesPerSheet = *perSheet;
+    setPagesPerSheet(printer, setUp.pagesPerSheet);
     putPageOnPrinter(printer, page);
     showOrientation(preview, page.orientation());
     if (auto* pages = preview.findChild<QPrintPreviewWidget*>())
@@ -69,13 +82,42 @@ void choosePage(QPrintPreviewDialog& preview, QPageLayout& page)
 }
 
 // The orientation buttons turn the page the list goes on.
-void followOrientation(QPrintPreviewDialog& preview, QPageLayout& page)
+void followOrientation(QPrintPreviewDialog& preview, TQRPrintSetUp& setUp)
 {
     for (const char* text : {"Portrait", "Landscape"})
         if (QAction* action = previewAction(preview, text))
-            QObject::connect(action, &QAction::triggered, &preview,
-                             [&preview, &page] { page.setOrientation(preview.printer()->pageLayout().orientation()); });
+            QObject::connect(action, &QAction::triggered, &preview, [&preview, &setUp] {
+                setUp.page.setOrientation(preview.printer()->pageLayout().orientation());
+            });
 }
+
+int previewedPages(QPrintPreviewDialog& preview)
+{
+    const auto* pages = preview.findChild<QPrintPreviewWidget*>();
+    return pages ? pages->pageCount() : 0;
+}
+
+TQRPageSet pageSetIn(const QPrintDialog& dialog)
+{
+    const auto* sets = part<QComboBox>(dialog, "pageSetCombo");
+    if (!sets || !sets->isEnabled())
+        return TQRPageSet::All;
+    switch (sets->currentData().toInt()) {
+    case 1: return TQRPageSet::Odd;
+    case 2: return TQRPageSet::Even;
+    default: return TQRPageSet::All;
+    }
+}
+
+QString invalidPages(const QString& typed, int pageCount)
+{
+    return QStringLiteral("ページ指定[%1]が正しくありません。1から%2までのページを、1-3,5 のように指定して下さい。")
+        .arg(typed)
+        .arg(pageCount);
+}
+
+const QString kNoPageChosen =
+    QStringLiteral("指定した範囲に印刷するページがありません。印刷範囲とページセットを確認して下さい。");
 
 } // namespace
 
@@ -89,9 +131,40 @@ QAction* previewAction(QPrintPreviewDialog& preview, const char* text)
 }
 
 TQRPrintDialog::TQRPrintDialog(QPrinter* printer, QWidget* parent, std::chrono::milliseconds patience,
-                               QPageLayout& page)
-    : QPrintDialog(printer, parent), m_patience(patience), m_page(page)
+                               TQRPrintSetUp& setUp, int pageCount)
+    : QPrintDialog(printer, parent), m_patience(patience), m_setUp(setUp), m_pageCount(pageCount)
 {
+    if (pageCount > 0) {
+        setMinMax(1, pageCount);
+        setFromTo(1, pageCount);
+    }
+    // Qt's translation leaves this choice in English.
+    if (auto* typed = part<QRadioButton>(*this, "pagesRadioButton"))
+        typed->setText(QStringLiteral("ページ指定"));
+    if (auto* pages = part<QLineEdit>(*this, "pagesLineEdit"))
+        pages->setPlaceholderText(QStringLiteral("例: 1-3,5"));
+    // After Qt's own handler, which takes the choices away from a file.
+    if (auto* printers = part<QComboBox>(*this, "printers"))
+        connect(printers, &QComboBox::currentIndexChanged, this, [this] { offerPageChoices(); });
+}
+
+void TQRPrintDialog::offerPageChoices()
+{
+    if (auto* sets = part<QComboBox>(*this, "pageSetCombo"))
+        sets->setEnabled(true);
+    auto* typed = part<QRadioButton>(*this, "pagesRadioButton");
+    auto* pages = part<QLineEdit>(*this, "pagesLineEdit");
+    if (typed && pages) {
+        typed->setEnabled(true);
+        pages->setEnabled(typed->isChecked());
+    }
+}
+
+void TQRPrintDialog::setVisible(bool visible)
+{
+    QPrintDialog::setVisible(visible);
+    if (visible)
+        offerPageChoices();
 }
 
 QString TQRPrintDialog::chosenPrinter() const
@@ -118,35 +191,87 @@ void TQRPrintDialog::childEvent(QChildEvent* event)
     if (event->type() != QEvent::ChildPolished || !isPrinterProperties(event->child()))
         return;
     auto* properties = static_cast<QDialog*>(event->child());
-    showPageInSetUp(*properties, *printer(), m_page);
+    showPageInSetUp(*properties, *printer(), m_setUp);
     connect(properties, &QDialog::accepted, this, [this, properties] { m_acceptedProperties = properties; });
+}
+
+void TQRPrintDialog::refuse(const QString& message) { QMessageBox::warning(this, windowTitle(), message); }
+
+std::optional<QPageRanges> TQRPrintDialog::chosenRanges()
+{
+    const auto* typed = part<QRadioButton>(*this, "pagesRadioButton");
+    const auto* range = part<QRadioButton>(*this, "printRange");
+    QPageRanges ranges;
+    const auto* pagesText = part<QLineEdit>(*this, "pagesLineEdit");
+    if (typed && pagesText && typed->isChecked()) {
+        const QString text = pagesText->text();
+        const std::optional<QPageRanges> pages = typedPages(text, m_pageCount);
+        if (!pages) {
+            refuse(invalidPages(text, m_pageCount));
+            return std::nullopt;
+        }
+        ranges = *pages;
+    } else if (range && range->isChecked()) {
+        const int from = part<QSpinBox>(*this, "from")->value();
+        ranges.addRange(from, std::max(from, part<QSpinBox>(*this, "to")->value()));
+    }
+    TQRPageChoice choice;
+    choice.ranges = ranges;
+    choice.set = pageSetIn(*this);
+    if (m_pageCount > 0 && pagesInPrintOrder(m_pageCount, choice).empty()) {
+        refuse(kNoPageChosen);
+        return std::nullopt;
+    }
+    return ranges;
+}
+
+void TQRPrintDialog::takeSetUpFromProperties()
+{
+    if (!m_acceptedProperties)
+        return;
+    if (const std::optional<QPageLayout> chosen = pageInSetUp(*m_acceptedProperties))
+        m_setUp.page = *chosen;
+    if (const std::optional<TQRPagesPerSheet> perSheet = pagesPerSheetInSetUp(*m_acceptedProperties))
+        m_setUp.pagesPerSheet = *perSheet;
 }
 
 void TQRPrintDialog::accept()
 {
+    const std::optional<QPageRanges> ranges = chosenRanges();
+    if (!ranges)
+        return;
     const QString printer = chosenPrinter();
     if (!printer.isEmpty() && !printSystemAnswers(printer, m_patience)) {
         m_silent = true;
         done(QDialog::Rejected);
         return;
     }
-    const TQRPagesPerSheet pagesBefore = pagesPerSheetOf(*this->printer());
+    // Qt's own check refuses every pages text; the pages typed are set here.
+    auto* typed = part<QRadioButton>(*this, "pagesRadioButton");
+    auto* all = part<QRadioButton>(*this, "printAll");
+    const bool pagesTyped = typed && all && typed->isChecked();
+    if (pagesTyped)
+        all->setChecked(true);
+    const TQRPageSet pageSet = pageSetIn(*this);
     QPrintDialog::accept();
-    if (result() != QDialog::Accepted)
+    if (result() != QDialog::Accepted) {
+        if (pagesTyped)
+            typed->setChecked(true);
         return;
-    if (m_acceptedProperties) {
-        if (const std::optional<QPageLayout> chosen = pageInSetUp(*m_acceptedProperties))
-            m_page = *chosen;
-    } else {
-        setPagesPerSheet(*this->printer(), pagesBefore);
     }
+    if (pagesTyped)
+        this->printer()->setPageRanges(*ranges);
+    m_setUp.pageSet = pageSet;
+    takeSetUpFromProperties();
+    if (this->printer()->outputFormat() == QPrinter::NativeFormat)
+        setPagesPerSheet(*this->printer(), m_setUp.pagesPerSheet);
 }
 
 void printPreviewThroughAnsweringDialog(QPrintPreviewDialog& preview, std::chrono::milliseconds patience,
-                                        QPageLayout& page, std::function<void(const QString& printer)> onSilent)
+                                        TQRPrintSetUp& setUp, std::function<void(const QString& printer)> onSilent)
 {
-    guardAction(previewAction(preview, "Print"), preview, patience, onSilent, [&preview, &page, patience, onSilent] {
-        TQRPrintDialog dialog(preview.printer(), &preview, patience, page);
+    guardAction(previewAction(preview, "Print"), preview, patience, onSilent, [&preview, &setUp, patience, onSilent] {
+        TQRPrintDialog dialog(preview.printer(), &preview, patience, setUp, previewedPages(preview));
         if (dialog.exec() == QDialog::Accepted) {
             if (auto* pages = preview.findChild<QPrintPreviewWidget*>())
                 pages->print();
@@ -157,6 +282,6 @@ void printPreviewThroughAnsweringDialog(QPrintPreviewDialog& preview, std::chron
         }
     });
     guardAction(previewAction(preview, "Page setup"), preview, patience, onSilent,
-                [&preview, &page] { choosePage(preview, page); });
-    followOrientation(preview, page);
+                [&preview, &setUp] { choosePage(preview, setUp); });
+    followOrientation(preview, setUp);
 }

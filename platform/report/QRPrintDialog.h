@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/report/QRPageSetup.h"
+
 #include <QPageLayout>
+#include <QPageRanges>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QString>
@@ -23,13 +26,20 @@ QAction* previewAction(QPrintPreviewDialog& preview, const char* text);
 // the windows keep answering; a silent one closes the dialog unprinted.
 //
 // Its printer properties open on the page the list goes on, and the page
-// they hold becomes that page once the user accepted them; otherwise the
-// page and the pages per sheet stay as they were before the dialog (Qt would
-// set the properties' first offers, the printer's default paper and one
-// page a sheet).
+// and pages per sheet they hold become the set-up once the user accepted
+// them; otherwise the set-up stays as it was before the dialog, whatever
+// printers were chosen meanwhile (Qt would set the properties' first offers,
+// the printer's default paper and one page a sheet).
+//
+// The pages offered are the document's own (1 to pageCount). The pages
+// chosen (a range, or pages typed as "1-3,5"), the page set and the order are
+// the printer's and the set-up's for the program to paint, for a printer and
+// a file alike; a choice holding no page is refused with a message, and the
+// dialog stays open.
 class TQRPrintDialog : public QPrintDialog {
 public:
-    TQRPrintDialog(QPrinter* printer, QWidget* parent, std::chrono::milliseconds patience, QPageLayout& page);
+    TQRPrintDialog(QPrinter* printer, QWidget* parent, std::chrono::milliseconds patience, TQRPrintSetUp& setUp,
+                   int pageCount);
 
     // 印刷 was pressed and the print system did not answer.
     bool printSystemSilent() const { return m_silent; }
@@ -37,15 +47,25 @@ public:
     QString chosenPrinter() const;
 
     void accept() override;
+    void setVisible(bool visible) override;
 
 protected:
     void childEvent(QChildEvent* event) override;
 
 private:
     bool printsToFile() const;
+    // The pages chosen by the dialog's range; none for a choice that is not
+    // a set of the document's pages (a message said why).
+    std::optional<QPageRanges> chosenRanges();
+    void refuse(const QString& message);
+    // Qt offers the page set and typed pages only to printers, whose print
+    // system would choose the pages; the program chooses them for a file too.
+    void offerPageChoices();
+    void takeSetUpFromProperties();
 
     std::chrono::milliseconds m_patience;
-    QPageLayout& m_page;
+    TQRPrintSetUp& m_setUp;
+    int m_pageCount;
     // The printer's properties once the user accepted them; Qt makes them
     // anew, and so forgets them, for every printer chosen.
     QPointer<QDialog> m_acceptedProperties;
@@ -56,9 +76,9 @@ private:
 // TQRPrintDialog and prints from the preview when it is accepted, as the
 // window's own action does; its page set-up opens on the page the preview
 // shows. Page set-up, orientation buttons and the printer's properties in
-// the print dialog change the page the list goes on: page, which the
-// preview shows and the print takes. The print and page set-up actions open
+// the print dialog change the set-up: the page the list goes on, which the
+// preview shows and the print takes, and the pages per sheet. The print and page set-up actions open
 // their dialogs only once the print system is known to answer. When it did
 // not answer, onSilent gets the printer's name and the preview window closes.
 void printPreviewThroughAnsweringDialog(QPrintPreviewDialog& preview, std::chrono::milliseconds patience,
-                                        QPageLayout& page, std::function<void(const QString& printer)> onSilent);
+                                        TQRPrintSetUp& setUp, std::function<void(const QString& printer)> onSilent);

@@ -50,7 +50,20 @@ bool isPreviewPainting(QPrinter& printer)
     return engine && engine->type() == QPaintEngine::Picture;
 }
 
-bool lastPageFirst(const QPrinter& printer) { return printer.pageOrder() == QPrinter::LastPageFirst; }
+// The pages the print dialog chose, in print order; copies are painted
+// only where nothing else makes them.
+std::vector<int> chosenPages(const QPrinter& printer, TQRPageSet set, int pageCount, bool paintCopies)
+{
+    TQRPageChoice choice;
+    choice.ranges = printer.pageRanges();
+    choice.set = set;
+    choice.lastFirst = printer.pageOrder() == QPrinter::LastPageFirst;
+    if (paintCopies) {
+        choice.copies = printer.copyCount();
+        choice.collate = printer.collateCopies();
+    }
+    return pagesInPrintOrder(pageCount, choice);
+}
 
 bool printedToFile(const QPrinter& printer) { return printer.outputFormat() == QPrinter::PdfFormat; }
 
@@ -230,10 +243,10 @@ TQRPrintResult TQuickRep::Preview()
             fire(AfterPreview, *this);
             return {TQRPrintStatus::PrinterUnconfirmed, printer.printerName()};
         }
-        // The page the list goes on, which the user may change in the
-        // preview's and the print dialog's page set-up.
-        QPageLayout page = ownPage();
-        setUpPrinter(printer, papers, page);
+        // The page the list goes on and how it prints, which the user may
+        // change in the preview's and the print dialog's page set-up.
+        TQRPrintSetUp setUp{ownPage(), {}, TQRPageSet::All};
+        setUpPrinter(printer, papers, setUp.page);
         QPrintPreviewDialog dialog(&printer);
         dialog.setWindowTitle(ReportTitle);
         placeDecoratedWindow(dialog, QSize(PreviewWidth, PreviewHeight));
@@ -242,13 +255,13 @@ TQRPrintResult TQuickRep::Preview()
             view->setZoomFactor(PreviewInitialZoom / 100.0);
         }
         QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                         [this, &result, &page](QPrinter* target) {
+                         [this, &result, &setUp](QPrinter* target) {
                              if (isPreviewPainting(*target))
-                                 paintPages(*target, marginsOf(page));
+                                 paintPages(*target, marginsOf(setUp.page));
                              else
-                                 result = printChecked(*target, page);
+                                 result = printChecked(*target, setUp);
                          });
-        printPreviewThroughAnsweringDialog(dialog, kPrintSystemPatience, page, [&result](const QString& printer) {
+        printPreviewThroughAnsweringDialog(dialog, kPrintSystemPatience, setUp, [&result](const QString& printer) {
             result = {TQRPrintStatus::PrinterUnconfirmed, printer};
         });
         if (previewHook())
@@ -266,23 +279,24 @@ TQRPrintResult TQuickRep::Preview()
 // The print engine would hand the job to the print system itself, on this
 // thread, and keep the scheduler's answer to itself. The pages therefore go
 // into a document of the program's own, which is handed over on a thread of
-// its own with the options the print dialog set.
-TQRPrintResult TQuickRep::printChecked(QPrinter& printer, const QPageLayout& page) const
+// its own with the options the print dialog set. The document holds the
+// pages chosen in print order; the print system makes the copies and puts
+// the pages per sheet.
+TQRPrintResult TQuickRep::printChecked(QPrinter& printer, const TQRPrintSetUp& setUp) const
 {
-    if (printedToFile(printer)) {
-        setUpPrinter(printer, {}, page);
-        const bool painted = paintPages(printer, marginsOf(page), printer.pageRanges(), lastPageFirst(printer));
-        const QString file = printer.outputFileName();
-        return {painted && fileWritten(file) ? TQRPrintStatus::Printed : TQRPrintStatus::FileFailed, file};
-    }
+    if (printedToFile(printer))
+        return printToFile(printer, setUp);
     const QString name = printer.printerName();
+    const std::vector<int> order = chosenPages(printer, setUp.pageSet, printer_.PageCount(), false);
+    if (order.empty())
+        return {TQRPrintStatus::NotPrinted, name};
     // The page keeps its paper wherever the printer has it.
     const PrinterPapers papers = askPrinterPapers(name, kPrintSystemPatience);
     if (papers.status == PrintSubmissionStatus::NoAnswer)
         return {TQRPrintStatus::PrinterUnconfirmed, name};
-    setUpPrinter(printer, papers, page);
+    setUpPrinter(printer, papers, setUp.page);
     QByteArray document;
-    if (!paintDocument(printer, marginsOf(page), document))
+    if (!paintDocument(printer, marginsOf(setUp.page), order, document))
         return {TQRPrintStatus::PrinterFailed, name};
     const PrintJob job{name, document, printer.docName(), printJobOptions(printer)};
     switch (handOverPrintJob(job, kPrintSystemPatience).status) {
@@ -293,9 +307,23 @@ TQRPrintResult TQuickRep::printChecked(QPrinter& printer, const QPageLayout& pag
     return {TQRPrintStatus::PrinterFailed, name};
 }
 
+// A PDF file makes no copies and puts no pages per sheet of its own: the
+// file holds every sheet as a printer would put it out.
+TQRPrintResult TQuickRep::printToFile(QPrinter& printer, const TQRPrintSetUp& setUp) const
+{
+    const QString file = printer.outputFileName();
+    const std::vector<int> order = chosenPages(printer, setUp.pageSet, printer_.PageCount(), true);
+    if (order.empty())
+        return {TQRPrintStatus::NotPrinted, file};
+    setUpPrinter(printer, {}, setUp.page);
+    const bool painted = paintPages(printer, marginsOf(setUp.page), order, setUp.pagesPerSheet);
+    return {painted && fileWritten(file) ? TQRPrintStatus::Printed : TQRPrintStatus::FileFailed, file};
+}
+
 // The document that goes to the printer: its paper and resolution, and the
-// pages the print dialog chose.
-bool TQuickRep::paintDocument(QPrinter& printer, const QMarginsF& margins, QByteArray& document) const
+// pages given.
+bool TQuickRep::paintDocument(QPrinter& printer, const QMarginsF& margins, const std::vector<int>& order,
+                              QByteArray& document) const
 {
     QBuffer buffer(&document);
     if (!buffer.open(QIODevice::WriteOnly))
@@ -308,7 +336,7 @@ bool TQuickRep::paintDocument(QPrinter& printer, const QMarginsF& margins, QByte
     layout.setMode(QPageLayout::FullPageMode);
     if (!writer.setPageLayout(layout))
         return false;
-    return paintPages(writer, margins, printer.pageRanges(), lastPageFirst(printer));
+    return paintPages(writer, margins, order);
 }
 
 void TQuickRep::setPreviewHook(PreviewHook hook) { previewHook() = std::move(hook); }
@@ -451,34 +479,49 @@ QRectF TQuickRep::listArea() const
                   Height() - top - reportUnits(Page.BottomMargin));
 }
 
-bool TQuickRep::paintPages(QPagedPaintDevice& device, const QMarginsF& margins, const QPageRanges& chosen,
-                           bool lastFirst) const
+bool TQuickRep::paintPages(QPagedPaintDevice& device, const QMarginsF& margins) const
 {
+    std::vector<int> every(printer_.Pages().size());
+    for (std::size_t index = 0; index < every.size(); ++index)
+        every[index] = int(index);
+    return paintPages(device, margins, every);
+}
+
+bool TQuickRep::paintPages(QPagedPaintDevice& device, const QMarginsF& margins, const std::vector<int>& order,
+                           const TQRPagesPerSheet& perSheet) const
+{
+    // Lengths in device units from here: the page as it lies on its paper,
+    // and the sheet the pages go on.
+    const QPageLayout layout = device.pageLayout();
+    const QRectF pageMm = layout.fullRect(QPageLayout::Millimeter);
+    const double perMm = device.width() / pageMm.width();
+    const QRectF page(0, 0, pageMm.width() * perMm, pageMm.height() * perMm);
+    const TQRSheetLayout sheet =
+        sheetLayout(perSheet, pageMm.size(), layout.pageSize().size(QPageSize::Millimeter));
+    if (sheet.places.size() > 1 && sheet.orientation != layout.orientation())
+        device.setPageOrientation(sheet.orientation);
     QPainter painter;
     if (!painter.begin(&device))
         return false;
-    const QRectF paper(0, 0, device.width(), device.height());
-    const double perMm = device.width() / device.pageLayout().fullRect(QPageLayout::Millimeter).width();
-    const QRectF inside = paper.adjusted(margins.left() * perMm, margins.top() * perMm, -margins.right() * perMm,
-                                         -margins.bottom() * perMm);
+    const QRectF inside = page.adjusted(margins.left() * perMm, margins.top() * perMm, -margins.right() * perMm,
+                                        -margins.bottom() * perMm);
     // Margins that leave no room take the whole page onto the whole paper.
-    const TQRPageFit fit = inside.isValid() && !inside.isEmpty() && listArea().isValid()
-                               ? fitAreaOnto(listArea(), inside)
-                               : fitAreaOnto(QRectF(0, 0, Width(), Height()), paper);
-    std::vector<int> order;
-    for (int index = 0; index < int(printer_.Pages().size()); ++index)
-        if (chosen.isEmpty() || chosen.contains(index + 1))
-            order.push_back(index);
-    if (lastFirst)
-        std::reverse(order.begin(), order.end());
-    bool first = true;
+    const TQRPageFit onPage = inside.isValid() && !inside.isEmpty() && listArea().isValid()
+                                  ? fitAreaOnto(listArea(), inside)
+                                  : fitAreaOnto(QRectF(0, 0, Width(), Height()), page);
+    std::size_t place = 0;
     for (const int index : order) {
-        if (!first)
+        if (place == sheet.places.size()) {
             device.newPage();
-        first = false;
+            place = 0;
+        }
+        const QRectF& at = sheet.places[place++];
+        const TQRPageFit onSheet = fitAreaOnto(page, QRectF(at.topLeft() * perMm, at.size() * perMm));
         painter.save();
-        painter.translate(fit.offset);
-        painter.scale(fit.scale, fit.scale);
+        painter.translate(onSheet.offset);
+        painter.scale(onSheet.scale, onSheet.scale);
+        painter.translate(onPage.offset);
+        painter.scale(onPage.scale, onPage.scale);
         paintPage(painter, index);
         painter.restore();
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/report/QRBand.h"
+#include "platform/report/QRPageChoice.h"
 
 #include <QMarginsF>
 #include <QPageLayout>
@@ -19,6 +20,7 @@ class QPainter;
 class QPrinter;
 class QPrintPreviewDialog;
 struct PrinterPapers;
+struct TQRPrintSetUp;
 
 // Page set-up of a report. Lengths are tenths of a millimetre.
 struct TQRPage {
@@ -147,14 +149,17 @@ public:
     TQRPrintResult Preview();
     // Paints the laid-out pages on a printer or another paged device.
     void Print(QPrinter& printer) const;
-    // Paints the pages chosen (all when none are), the last first when
-    // asked, each undistorted on the device's whole paper: the list, the
-    // page inside its own margins, fitted inside the margins given (in
-    // millimetres; see fitAreaOnto). The report's own margins on its own
+    // Paints every page, each undistorted on the device's whole paper: the
+    // list, the page inside its own margins, fitted inside the margins given
+    // (in millimetres; see fitAreaOnto). The report's own margins on its own
     // paper print the page as designed. False when the device could not be
     // painted on or not be finished.
-    bool paintPages(QPagedPaintDevice& device, const QMarginsF& margins, const QPageRanges& chosen = {},
-                    bool lastFirst = false) const;
+    bool paintPages(QPagedPaintDevice& device, const QMarginsF& margins) const;
+    // Paints the pages given (0-based), in their order, as many on a sheet
+    // as asked (see sheetLayout; the device's paper is turned as the sheet
+    // lies), each page as the one above, scaled into its place.
+    bool paintPages(QPagedPaintDevice& device, const QMarginsF& margins, const std::vector<int>& order,
+                    const TQRPagesPerSheet& perSheet = {}) const;
     // Paints one laid-out page (0-based) in report units through the painter's
     // transform.
     void paintPage(QPainter& painter, int index) const;
@@ -179,8 +184,10 @@ private:
     QRectF listArea() const;
     // The page on the paper it goes on among the printer's.
     void setUpPrinter(QPrinter& printer, const PrinterPapers& papers, const QPageLayout& page) const;
-    TQRPrintResult printChecked(QPrinter& printer, const QPageLayout& page) const;
-    bool paintDocument(QPrinter& printer, const QMarginsF& margins, QByteArray& document) const;
+    TQRPrintResult printChecked(QPrinter& printer, const TQRPrintSetUp& setUp) const;
+    TQRPrintResult printToFile(QPrinter& printer, const TQRPrintSetUp& setUp) const;
+    bool paintDocument(QPrinter& printer, const QMarginsF& margins, const std::vector<int>& order,
+                       QByteArray& document) const;
     int reportUnits(double tenthsOfMm) const;
 
     std::vector<std::unique_ptr<TQRBand>> bands_;

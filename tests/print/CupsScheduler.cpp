@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcessEnvironment>
+#include <QThread>
 
 #include <cups/cups.h>
 
@@ -11,6 +12,7 @@
 #include <grp.h>
 #include <pwd.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -75,9 +77,12 @@ QString CupsScheduler::writeConfiguration()
     for (const char* sub : {"spool", "cache", "state", "log", "tmp"})
         if (!root.mkpath(QLatin1String(sub)))
             return QStringLiteral("cannot make %1").arg(root.filePath(QLatin1String(sub)));
-    // The helpers the scheduler starts as another user go through the folder.
+    // The helpers the scheduler starts as another user go through the folder
+    // and write their temporary files.
     QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
                                         | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    if (::chmod(QFile::encodeName(root.filePath(QStringLiteral("tmp"))).constData(), 01777) != 0)
+        return QStringLiteral("cannot open %1 to the scheduler's helpers").arg(root.filePath(QStringLiteral("tmp")));
     const QString files = QStringLiteral("ServerRoot %1\n"
                                          "RequestRoot %1/spool\n"
                                          "CacheDir %1/cache\n"
@@ -190,6 +195,24 @@ QString CupsScheduler::addFileQueue(const QString& name, const QString& model, c
     bool ok = false;
     const QString output = run(QStringLiteral("lpadmin"), arguments, &ok);
     return ok ? QString() : output;
+}
+
+QString CupsScheduler::outputOf(const QString& queue) const
+{
+    return m_folder + QLatin1Char('/') + queue + QStringLiteral(".out");
+}
+
+QString CupsScheduler::waitUntilFinished(int jobId) const
+{
+    const QStringList finished{QStringLiteral("completed"), QStringLiteral("aborted"), QStringLiteral("canceled")};
+    QDeadlineTimer patience(kPatienceMs);
+    while (!patience.hasExpired()) {
+        const QString state = jobAttribute(jobId, "job-state");
+        if (finished.contains(state))
+            return state;
+        QThread::msleep(20);
+    }
+    return {};
 }
 
 QString CupsScheduler::documentOf(int jobId) const

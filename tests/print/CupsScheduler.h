@@ -49,6 +49,13 @@ public:
     // One attribute of a job, as text (its first value); empty when it has none.
     QString jobAttribute(int jobId, const char* name) const;
 
+    // Waits until the job has finished and returns its state ("completed",
+    // "aborted" or "canceled"); empty when it did not finish in time.
+    QString waitUntilFinished(int jobId) const;
+    // What the queue's device (a file) holds: the pages as the scheduler's
+    // filters put out the queue's last job.
+    QString outputOf(const QString& queue) const;
+
     QString folder() const { return m_folder; }
     // Where the scheduler keeps the first document of a job; it keeps the
     // documents of finished jobs too.

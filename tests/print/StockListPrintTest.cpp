@@ -17,10 +17,13 @@
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QImage>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPageLayout>
 #include <QPageSetupDialog>
 #include <QPainter>
@@ -29,8 +32,10 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSocketNotifier>
 #include <QSpinBox>
 #include <QThread>
@@ -197,6 +202,9 @@ protected:
         bool isDefault = false;
         const QString output = scheduler->run(QStringLiteral("lpadmin"), {QStringLiteral("-d"), kQueue}, &isDefault);
         EXPECT_TRUE(isDefault) << output.toStdString();
+        // The client library keeps its connection to the scheduler of the test
+        // before, which is gone; this one is reached afresh.
+        cupsSetServer(QFile::encodeName(socketPath()).constData());
         return added.isEmpty() && isDefault ? std::move(scheduler) : nullptr;
     }
 
@@ -423,6 +431,19 @@ PageSetUpStep choosePagesPerSheet(int index)
         auto* pages = setUp.findChild<QComboBox*>(QStringLiteral("pagesPerSheetCombo"));
         ASSERT_NE(pages, nullptr);
         pages->setCurrentIndex(index);
+    };
+}
+
+// Pages per sheet by the item's place, then their order by the item's text.
+PageSetUpStep choosePagesPerSheet(int index, const QString& order)
+{
+    return [index, order](QDialog& setUp) {
+        choosePagesPerSheet(index)(setUp);
+        auto* orders = setUp.findChild<QComboBox*>(QStringLiteral("pagesPerSheetLayoutCombo"));
+        ASSERT_NE(orders, nullptr);
+        const int item = orders->findText(order);
+        ASSERT_GE(item, 0) << order.toStdString();
+        orders->setCurrentIndex(item);
     };
 }
 
@@ -727,28 +748,369 @@ TEST_F(StockListPrint, APrintTheProgramCouldNotConfirmNeverComesOut)
     }
 }
 
-// The print dialog's 逆順 prints the last page first.
-TEST_F(StockListPrint, PagesComeOutInTheOrderTheDialogAsks)
+// Where a print goes: one of the scheduler's queues, or a PDF file.
+struct PrintTarget {
+    const char* name;
+    QString queue; // empty: "PDF ファイルに出力"
+    bool postScript; // the queue's driver puts out PostScript
+};
+
+// Chooses the target in the print dialog; a file is written to file.
+void chooseTarget(QPrintDialog& dialog, const PrintTarget& target, const QString& file)
 {
-    fillList(25, false);
-    std::unique_ptr<CupsScheduler> scheduler = startScheduler(QStringLiteral("reversed"));
-    ASSERT_NE(scheduler, nullptr);
+    auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"));
+    ASSERT_NE(printers, nullptr);
+    const int index = printers->findText(target.queue.isEmpty() ? QStringLiteral("Print to File (PDF)") : target.queue);
+    if (index < 0) {
+        QStringList offered;
+        for (int i = 0; i < printers->count(); ++i)
+            offered << printers->itemText(i);
+        dialog.reject();
+        FAIL() << "not offered; offered are " << offered.join(QLatin1Char(' ')).toStdString();
+    }
+    printers->setCurrentIndex(index);
+    if (target.queue.isEmpty()) {
+        auto* fileName = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+        ASSERT_NE(fileName, nullptr);
+        fileName->setText(file);
+    }
+}
+
+// Each page of a PDF or PostScript file as ghostscript draws it, in grey.
+QList<QImage> drawnPages(const QString& file, const QString& folder)
+{
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    QProcess::execute(QStringLiteral("gs"), {QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"), QStringLiteral("-dBATCH"),
+                                            QStringLiteral("-dSAFER"), QStringLiteral("-sDEVICE=pnggray"),
+                                            QStringLiteral("-r36"), QStringLiteral("-sOutputFile=") + folder
+                                                                        + QStringLiteral("/%03d.png"),
+                                            file});
+    QList<QImage> pages;
+    for (int page = 1;; ++page) {
+        const QImage image(QStringLiteral("%1/%2.png").arg(folder).arg(page, 3, 10, QLatin1Char('0')));
+        if (image.isNull())
+            return pages;
+        pages << image.convertToFormat(QImage::Format_Grayscale8);
+    }
+}
+
+// The list's pages that the sheets of a PostScript output show, as
+// pagesOnSheets reads them. The text of PostScript made from embedded fonts
+// cannot be read back, so each sheet is matched to the page of the job's
+// document (whose footers read) that looks the same once the same driver
+// (the queue's PPD, through cupsfilter) has made PostScript of it alone.
+QString pagesOfPostScript(const QString& postScript, const QString& document, const QString& ppd,
+                          const QTemporaryDir& folder)
+{
+    static const QRegularExpression footer(QStringLiteral(R"(\((\d+)/\d+\))"));
+    QProcess driver;
+    driver.setStandardOutputFile(folder.filePath(QStringLiteral("document.ps")));
+    driver.start(QStringLiteral("cupsfilter"), {QStringLiteral("-p"), ppd, QStringLiteral("-i"),
+                                                 QStringLiteral("application/pdf"), QStringLiteral("-m"),
+                                                 QStringLiteral("application/vnd.cups-postscript"), document});
+    EXPECT_TRUE(driver.waitForFinished(60000) && driver.exitCode() == 0) << driver.readAllStandardError().toStdString();
+    const QList<QImage> printed = drawnPages(postScript, folder.filePath(QStringLiteral("printed")));
+    const QList<QImage> pages =
+        drawnPages(folder.filePath(QStringLiteral("document.ps")), folder.filePath(QStringLiteral("document")));
+    QStringList sheets;
+    for (const QImage& sheet : printed) {
+        const qsizetype page = pages.indexOf(sheet);
+        sheets << (page < 0 ? QStringLiteral("?") : footer.match(pdfText(document, int(page) + 1)).captured(1));
+    }
+    return sheets.join(QLatin1Char(','));
+}
+
+// The list's pages on each sheet of the PDF by their footers ("(3/5)" reads
+// 3): sheets separated by commas, pages on one sheet by "+".
+QString pagesOnSheets(const QString& pdf)
+{
+    static const QRegularExpression footer(QStringLiteral(R"(\((\d+)/\d+\))"));
+    QStringList sheets;
+    const int count = pdfPageCount(pdf);
+    for (int sheet = 1; sheet <= count; ++sheet) {
+        QStringList pages;
+        for (auto it = footer.globalMatch(pdfText(pdf, sheet)); it.hasNext();)
+            pages << it.next().captured(1);
+        sheets << pages.join(QLatin1Char('+'));
+    }
+    return sheets.join(QLatin1Char(','));
+}
+
+// The pages put out by the print, as a printer puts them out: the sheets the
+// scheduler's filters made of the job (the queue's last), or the file's.
+QString printedPages(const CupsScheduler& scheduler, const PrintTarget& target, int jobId, const QString& file,
+                     const QTemporaryDir& folder)
+{
+    if (target.queue.isEmpty())
+        return pagesOnSheets(file);
+    const QString state = scheduler.waitUntilFinished(jobId);
+    EXPECT_EQ(state, QStringLiteral("completed")) << scheduler.errorLog().toStdString();
+    const QString output = scheduler.outputOf(target.queue);
+    const QString ppd = scheduler.folder() + QStringLiteral("/ppd/") + target.queue + QStringLiteral(".ppd");
+    return target.postScript ? pagesOfPostScript(output, scheduler.documentOf(jobId), ppd, folder)
+                             : pagesOnSheets(output);
+}
+
+class StockListPrintChoices : public StockListPrint {
+protected:
+    void SetUp() override
+    {
+        StockListPrint::SetUp();
+        // Five pages: (1/5) .. (5/5).
+        fillList(50, false);
+        scheduler = startScheduler(QStringLiteral("choices%1").arg(++s_schedulers), {},
+                                   QStringLiteral(MIREVO_PRINT_FIXTURES "/driverless-a4.ppd"));
+        ASSERT_NE(scheduler, nullptr);
+        ASSERT_EQ(scheduler->addFileQueue(kGeneric, QStringLiteral("drv:///sample.drv/generic.ppd"),
+                                          QStringLiteral("A4")),
+                  QString());
+    }
+
+    // Prints through the print dialog, where choose works, to the target;
+    // the pages put out.
+    QString printThrough(const PrintTarget& target, const std::function<void(QPrintDialog&)>& choose,
+                         const std::function<void(QPrintPreviewDialog&)>& inPreview = {})
+    {
+        ++prints;
+        const QString file = lastFile();
+        bool dialogSeen = false;
+        previewThenPrint(
+            [&](QPrintDialog& dialog) {
+                chooseTarget(dialog, target, file);
+                choose(dialog);
+                pressOk(dialog);
+            },
+            &dialogSeen, inPreview);
+        EXPECT_TRUE(PrintStockList(&owner, &grid));
+        EXPECT_TRUE(dialogSeen);
+        if (!target.queue.isEmpty())
+            ++jobs;
+        return printedPages(*scheduler, target, jobs, file, files);
+    }
+
+    QString lastFile() const { return files.filePath(QStringLiteral("list-%1.pdf").arg(prints)); }
+
+    static inline const QString kGeneric = QStringLiteral("generic");
+    static inline int s_schedulers = 0;
+    const PrintTarget targets[3] = {{"driverless printer", kQueue, false},
+                                    {"printer with a PostScript driver", kGeneric, true},
+                                    {"PDF file", {}, false}};
+    std::unique_ptr<CupsScheduler> scheduler;
+    QTemporaryDir files;
+    int prints = 0;
+    int jobs = 0;
+};
+
+// Sets the print dialog's choice of pages: a range ("2-5"), or pages typed
+// (typed), the page set (0 all, 1 odd, 2 even), the order and the copies.
+struct PageChoiceInDialog {
+    const char* range;
+    const char* typed;
+    int set;
+    bool reverse;
+    int copies;
+    bool collate;
+};
+
+void choosePages(QPrintDialog& dialog, const PageChoiceInDialog& choice)
+{
+    if (choice.range) {
+        const QStringList ends = QString::fromLatin1(choice.range).split(QLatin1Char('-'));
+        dialog.findChild<QRadioButton*>(QStringLiteral("printRange"))->setChecked(true);
+        dialog.findChild<QSpinBox*>(QStringLiteral("from"))->setValue(ends[0].toInt());
+        dialog.findChild<QSpinBox*>(QStringLiteral("to"))->setValue(ends[1].toInt());
+    }
+    if (choice.typed) {
+        dialog.findChild<QRadioButton*>(QStringLiteral("pagesRadioButton"))->setChecked(true);
+        dialog.findChild<QLineEdit*>(QStringLiteral("pagesLineEdit"))->setText(QString::fromLatin1(choice.typed));
+    }
+    dialog.findChild<QComboBox*>(QStringLiteral("pageSetCombo"))->setCurrentIndex(choice.set);
+    dialog.findChild<QCheckBox*>(QStringLiteral("reverse"))->setChecked(choice.reverse);
+    dialog.findChild<QSpinBox*>(QStringLiteral("copies"))->setValue(choice.copies);
+    dialog.findChild<QCheckBox*>(QStringLiteral("collate"))->setChecked(choice.collate);
+}
+
+// The pages that come out are the pages chosen in the print dialog: the
+// range (which holds only the list's pages) or the pages typed, then the odd
+// or even ones by the list's own page numbers, in the order chosen, with the
+// copies collated or not; on a printer whose scheduler's filters choose,
+// order and copy the pages, on one with a driver, and in a PDF file, which
+// makes no copies of its own.
+TEST_F(StockListPrintChoices, ThePagesChosenAreThePagesThatPrint)
+{
+    struct Case {
+        const char* name;
+        PageChoiceInDialog choice;
+        const char* printed; // the list's pages, sheet by sheet
+    };
+    const Case cases[] = {
+        {"all", {nullptr, nullptr, 0, false, 1, true}, "1,2,3,4,5"},
+        {"reversed", {nullptr, nullptr, 0, true, 1, true}, "5,4,3,2,1"},
+        {"odd of 1-4, reversed", {"1-4", nullptr, 1, true, 1, true}, "3,1"},
+        {"odd of 2-5, reversed", {"2-5", nullptr, 1, true, 1, true}, "5,3"},
+        {"even of 1-4, reversed, 2 uncollated", {"1-4", nullptr, 2, true, 2, false}, "4,4,2,2"},
+        {"odd, 2 collated", {nullptr, nullptr, 1, false, 2, true}, "1,3,5,1,3,5"},
+        {"2 uncollated", {nullptr, nullptr, 0, false, 2, false}, "1,1,2,2,3,3,4,4,5,5"},
+        {"4-9, the list ending at 5", {"4-9", nullptr, 0, false, 1, true}, "4,5"},
+        {"typed 2-3,5, reversed", {nullptr, "2-3,5", 0, true, 1, true}, "5,3,2"},
+        {"typed 1-4, even", {nullptr, " 1 - 4 ", 2, false, 1, true}, "2,4"},
+    };
+    for (const PrintTarget& target : targets)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(target.name) + ": " + c.name);
+            EXPECT_EQ(printThrough(target, [&](QPrintDialog& dialog) { choosePages(dialog, c.choice); }).toStdString(),
+                      c.printed);
+            // The document holds the pages chosen: the scheduler chooses none.
+            if (!target.queue.isEmpty()) {
+                EXPECT_EQ(scheduler->jobAttribute(jobs, "page-set"), QString());
+                EXPECT_EQ(scheduler->jobAttribute(jobs, "page-ranges"), QString());
+            }
+        }
+}
+
+// Where on the sheet (a PDF page) a word lies: "top left", "bottom right", ...
+QString placeOnSheet(const QString& pdf, int sheet, const QString& word)
+{
+    const QString boxes = runPdfTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"),
+                                                                   QString::number(sheet), QStringLiteral("-l"),
+                                                                   QString::number(sheet), pdf, QStringLiteral("-")});
+    const QRegularExpressionMatch page =
+        QRegularExpression(QStringLiteral(R"re(<page width="([0-9.]+)" height="([0-9.]+)")re")).match(boxes);
+    const QRegularExpressionMatch box =
+        QRegularExpression(QStringLiteral(R"re(xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">%1<)re")
+                               .arg(QRegularExpression::escape(word)))
+            .match(boxes);
+    if (!page.hasMatch() || !box.hasMatch())
+        return QStringLiteral("nowhere");
+    const double x = (box.captured(1).toDouble() + box.captured(3).toDouble()) / 2;
+    const double y = (box.captured(2).toDouble() + box.captured(4).toDouble()) / 2;
+    return QString::fromLatin1(y < page.captured(2).toDouble() / 2 ? "top " : "bottom ")
+           + QString::fromLatin1(x < page.captured(1).toDouble() / 2 ? "left" : "right");
+}
+
+// Pages per sheet chosen in the preview's page set-up or the printer's
+// properties come out in the order their labels name, on a printer (the
+// scheduler's filters put them on the sheets) and in a PDF file (which puts
+// them there itself); a choice in the page set-up survives printers chosen
+// and chosen again in the print dialog.
+TEST_F(StockListPrintChoices, PagesPerSheetComeOutAsChosen)
+{
+    // As the dialog labels them (右から左、上から下 in Japanese).
+    const QString rightToLeftTopDown = QCoreApplication::translate("QPrintDialog", "Right to Left, Top to Bottom");
+    const QString rightToLeftBottomUp = QCoreApplication::translate("QPrintDialog", "Right to Left, Bottom to Top");
+    struct Case {
+        const char* name;
+        int target; // of targets
+        PageSetUpStep inPreview;
+        PageSetUpStep inProperties;
+        bool toFileAndBack; // the print dialog's printer
+        int sheets;
+        const char* layout; // number-up-layout of the job
+        const char* firstPage; // where (1/5) lies on the first sheet
+    };
+    const Case cases[] = {
+        {"4, right to left, top down, in the page set-up", 0, choosePagesPerSheet(2, rightToLeftTopDown), {}, false,
+         2, "rltb", "top right"},
+        {"4, right to left, bottom up, in the page set-up", 0, choosePagesPerSheet(2, rightToLeftBottomUp), {},
+         false, 2, "rlbt", "bottom right"},
+        {"4, right to left, top down, in the properties", 0, {}, choosePagesPerSheet(2, rightToLeftTopDown), false,
+         2, "rltb", "top right"},
+        {"2, through a file and back", 0, choosePagesPerSheet(1), {}, true, 3, "lrtb", nullptr},
+        {"4, right to left, bottom up, in a file", 2, choosePagesPerSheet(2, rightToLeftBottomUp), {}, false, 2,
+         nullptr, "bottom right"},
+        {"4, right to left, top down, in a file", 2, choosePagesPerSheet(2, rightToLeftTopDown), {}, false, 2,
+         nullptr, "top right"},
+        {"2 in a file", 2, choosePagesPerSheet(1), {}, false, 3, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PrintTarget& target = targets[c.target];
+        const QString printed = printThrough(
+            target,
+            [&](QPrintDialog& dialog) {
+                if (c.toFileAndBack) {
+                    auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"));
+                    const int queue = printers->currentIndex();
+                    printers->setCurrentIndex(printers->findText(QStringLiteral("Print to File (PDF)")));
+                    printers->setCurrentIndex(queue);
+                }
+                if (c.inProperties)
+                    setUpPageInProperties(dialog, c.inProperties);
+            },
+            [&](QPrintPreviewDialog& preview) {
+                if (c.inPreview)
+                    setUpPageInPreview(preview, c.inPreview);
+            });
+        const QString sheets = target.queue.isEmpty() ? lastFile() : scheduler->outputOf(target.queue);
+        EXPECT_EQ(pdfPageCount(sheets), c.sheets) << printed.toStdString();
+        // Every page of the list comes out once.
+        QStringList pages = printed.split(QRegularExpression(QStringLiteral("[,+]")));
+        pages.sort();
+        EXPECT_EQ(pages.join(QLatin1Char(',')).toStdString(), "1,2,3,4,5");
+        if (c.firstPage) {
+            EXPECT_EQ(placeOnSheet(sheets, 1, QStringLiteral("(1/5)")).toStdString(), c.firstPage);
+        }
+        if (!target.queue.isEmpty()) {
+            EXPECT_EQ(scheduler->jobAttribute(jobs, "number-up"), QString::number(c.sheets == 2 ? 4 : 2));
+            EXPECT_EQ(scheduler->jobAttribute(jobs, "number-up-layout").toStdString(), c.layout);
+        }
+    }
+}
+
+// A choice that holds none of the list's pages is refused with a message,
+// and the dialog stays open for another; the range offers only the list's
+// pages.
+TEST_F(StockListPrintChoices, AChoiceOfNoPagesIsRefused)
+{
+    struct Case {
+        const char* typed;
+        int set;
+        QString message;
+    };
+    const auto invalid = [](const char* typed) {
+        return QStringLiteral("ページ指定[%1]が正しくありません。1から5までのページを、1-3,5 のように指定して下さい。")
+            .arg(QLatin1String(typed));
+    };
+    const QString none =
+        QStringLiteral("指定した範囲に印刷するページがありません。印刷範囲とページセットを確認して下さい。");
+    const Case cases[] = {
+        {"6-9", 0, invalid("6-9")}, {"0", 0, invalid("0")},   {"3-2", 0, invalid("3-2")},
+        {"1;3", 0, invalid("1;3")}, {"", 0, invalid("")},     {"2", 1, none},
+        {"1,3,5", 2, none},
+    };
     bool dialogSeen = false;
     previewThenPrint(
-        [](QPrintDialog& dialog) {
-            auto* reverse = dialog.findChild<QCheckBox*>(QStringLiteral("reverse"));
-            ASSERT_NE(reverse, nullptr);
-            reverse->setChecked(true);
-            printTo(dialog, kQueue);
+        [&](QPrintDialog& dialog) {
+            auto* to = dialog.findChild<QSpinBox*>(QStringLiteral("to"));
+            auto* from = dialog.findChild<QSpinBox*>(QStringLiteral("from"));
+            EXPECT_EQ(from->maximum(), 5);
+            EXPECT_EQ(to->maximum(), 5);
+            EXPECT_EQ(from->minimum(), 1);
+            auto* typed = dialog.findChild<QRadioButton*>(QStringLiteral("pagesRadioButton"));
+            EXPECT_EQ(typed->text(), QStringLiteral("ページ指定"));
+            for (const Case& c : cases) {
+                SCOPED_TRACE(c.typed);
+                choosePages(dialog, {nullptr, c.typed, c.set, false, 1, true});
+                QString said;
+                WhenShown<QMessageBox> box([&](QMessageBox& message) {
+                    said = message.text();
+                    message.accept();
+                });
+                pressOk(dialog);
+                EXPECT_TRUE(box.seen());
+                EXPECT_EQ(said.toStdString(), c.message.toStdString());
+                EXPECT_TRUE(dialog.isVisible());
+            }
+            dialog.reject();
         },
         &dialogSeen);
 
     EXPECT_TRUE(PrintStockList(&owner, &grid));
 
-    const QString document = scheduler->documentOf(1);
-    ASSERT_EQ(pdfPageCount(document), 3);
-    for (int page = 1; page <= 3; ++page)
-        EXPECT_TRUE(pdfText(document, page).contains(QStringLiteral("(%1/3)").arg(4 - page))) << page;
+    EXPECT_TRUE(dialogSeen);
+    bool read = false;
+    EXPECT_EQ(scheduler->jobs(kQueue, &read), QStringList());
 }
 
 // A printer that the scheduler has no queue for yet, such as a driverless

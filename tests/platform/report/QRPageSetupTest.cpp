@@ -3,6 +3,8 @@
 // lists only as "Custom"), orientation and margins.
 #include "platform/report/QRPageSetup.h"
 
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <gtest/gtest.h>
@@ -36,7 +38,7 @@ TEST(QRPageSetup, APageComesOutOfTheSetUpAsItWentIn)
         printer.setOutputFormat(QPrinter::PdfFormat);
         putPageOnPrinter(printer, c.page);
         QPageSetupDialog dialog(&printer);
-        showPageInSetUp(dialog, printer, c.page);
+        showPageInSetUp(dialog, printer, TQRPrintSetUp{c.page, {}, TQRPageSet::All});
 
         const std::optional<QPageLayout> back = pageInSetUp(dialog);
 
@@ -50,6 +52,38 @@ TEST(QRPageSetup, APageComesOutOfTheSetUpAsItWentIn)
         EXPECT_NEAR(margins.top(), wanted.top(), 0.01);
         EXPECT_NEAR(margins.right(), wanted.right(), 0.01);
         EXPECT_NEAR(margins.bottom(), wanted.bottom(), 0.01);
+    }
+}
+
+// Each order of pages on a sheet goes in and comes out as the item whose
+// label names it, whatever the dialog itself would set on the printer.
+TEST(QRPageSetup, PagesPerSheetComeOutInTheOrderTheirLabelsName)
+{
+    struct Case {
+        const char* layout;
+        const char* label;
+    };
+    const Case cases[] = {
+        {"lrtb", "Left to Right, Top to Bottom"}, {"lrbt", "Left to Right, Bottom to Top"},
+        {"rltb", "Right to Left, Top to Bottom"}, {"rlbt", "Right to Left, Bottom to Top"},
+        {"btlr", "Bottom to Top, Left to Right"}, {"btrl", "Bottom to Top, Right to Left"},
+        {"tblr", "Top to Bottom, Left to Right"}, {"tbrl", "Top to Bottom, Right to Left"},
+    };
+    QPrinter printer(QPrinter::HighResolution);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layout);
+        QPageSetupDialog dialog(&printer);
+        const TQRPagesPerSheet perSheet{QStringLiteral("4"), QString::fromLatin1(c.layout)};
+        showPageInSetUp(dialog, printer, TQRPrintSetUp{QPageLayout(), perSheet, TQRPageSet::All});
+        const auto* orders = dialog.findChild<QComboBox*>(QStringLiteral("pagesPerSheetLayoutCombo"));
+        ASSERT_NE(orders, nullptr);
+        EXPECT_EQ(orders->currentText(), QCoreApplication::translate("QPrintDialog", c.label));
+
+        const std::optional<TQRPagesPerSheet> back = pagesPerSheetInSetUp(dialog);
+
+        ASSERT_TRUE(back.has_value());
+        EXPECT_EQ(back->count, QStringLiteral("4"));
+        EXPECT_EQ(back->layout.toStdString(), c.layout);
     }
 }
 

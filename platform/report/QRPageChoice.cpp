@@ -1,0 +1,131 @@
+#include "platform/report/QRPageChoice.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+bool inSet(int number, TQRPageSet set)
+{
+    switch (set) {
+    case TQRPageSet::All: return true;
+    case TQRPageSet::Odd: return number % 2 == 1;
+    case TQRPageSet::Even: return number % 2 == 0;
+    }
+    return true;
+}
+
+// Columns and rows of the grid a count of pages per sheet stands for.
+std::pair<int, int> gridOf(const QString& count)
+{
+    if (count == QLatin1String("2"))
+        return {2, 1};
+    if (count == QLatin1String("4"))
+        return {2, 2};
+    if (count == QLatin1String("6"))
+        return {3, 2};
+    if (count == QLatin1String("9"))
+        return {3, 3};
+    if (count == QLatin1String("16"))
+        return {4, 4};
+    return {1, 1};
+}
+
+double scaleInto(QSizeF page, QSizeF place)
+{
+    return std::min(place.width() / page.width(), place.height() / page.height());
+}
+
+// The places of a grid on the sheet in the order the layout fills them.
+std::vector<QRectF> placesInOrder(QSizeF sheet, int columns, int rows, const QString& layout)
+{
+    const QString order = layout.isEmpty() ? QStringLiteral("lrtb") : layout;
+    const bool acrossFirst = order.startsWith(QLatin1String("lr")) || order.startsWith(QLatin1String("rl"));
+    const bool rightToLeft = order.contains(QLatin1String("rl"));
+    const bool bottomToTop = order.contains(QLatin1String("bt"));
+    const double width = sheet.width() / columns;
+    const double height = sheet.height() / rows;
+    std::vector<QRectF> places;
+    const int outer = acrossFirst ? rows : columns;
+    const int inner = acrossFirst ? columns : rows;
+    for (int i = 0; i < outer; ++i)
+        for (int j = 0; j < inner; ++j) {
+            int column = acrossFirst ? j : i;
+            int row = acrossFirst ? i : j;
+            if (rightToLeft)
+                column = columns - 1 - column;
+            if (bottomToTop)
+                row = rows - 1 - row;
+            places.emplace_back(column * width, row * height, width, height);
+        }
+    return places;
+}
+
+} // namespace
+
+std::vector<int> pagesInPrintOrder(int pageCount, const TQRPageChoice& choice)
+{
+    std::vector<int> pages;
+    for (int number = 1; number <= pageCount; ++number)
+        if ((choice.ranges.isEmpty() || choice.ranges.contains(number)) && inSet(number, choice.set))
+            pages.push_back(number - 1);
+    if (choice.lastFirst)
+        std::reverse(pages.begin(), pages.end());
+    const int copies = std::max(1, choice.copies);
+    std::vector<int> printed;
+    printed.reserve(pages.size() * std::size_t(copies));
+    if (choice.collate) {
+        for (int copy = 0; copy < copies; ++copy)
+            printed.insert(printed.end(), pages.begin(), pages.end());
+    } else {
+        for (const int page : pages)
+            printed.insert(printed.end(), std::size_t(copies), page);
+    }
+    return printed;
+}
+
+std::optional<QPageRanges> typedPages(const QString& text, int lastPage)
+{
+    static const QRegularExpression item(QStringLiteral(R"(^\s*(\d{1,9})\s*(?:-\s*(\d{1,9})\s*)?$)"));
+    const QStringList items = text.split(QLatin1Char(','));
+    QPageRanges ranges;
+    for (const QString& part : items) {
+        const QRegularExpressionMatch match = item.match(part);
+        if (!match.hasMatch())
+            return std::nullopt;
+        const int from = match.captured(1).toInt();
+        const int to = match.captured(2).isEmpty() ? from : match.captured(2).toInt();
+        if (from < 1 || to < from || to > lastPage)
+            return std::nullopt;
+        ranges.addRange(from, to);
+    }
+    return ranges;
+}
+
+TQRSheetLayout sheetLayout(const TQRPagesPerSheet& perSheet, QSizeF page, QSizeF paperPortrait)
+{
+    const QPageLayout::Orientation pageOrientation =
+        page.width() > page.height() ? QPageLayout::Landscape : QPageLayout::Portrait;
+    const auto [columns, rows] = gridOf(perSheet.count);
+    if (columns * rows == 1 || page.isEmpty() || paperPortrait.isEmpty())
+        return {pageOrientation, {QRectF(QPointF(), page)}};
+    // The sheet lies as the pages do unless the other way takes them larger.
+    TQRSheetLayout best;
+    double bestScale = -1;
+    for (const QPageLayout::Orientation orientation : {pageOrientation, pageOrientation == QPageLayout::Portrait
+                                                                            ? QPageLayout::Landscape
+                                                                            : QPageLayout::Portrait}) {
+        const QSizeF sheet = orientation == QPageLayout::Portrait ? paperPortrait : paperPortrait.transposed();
+        for (const auto& [across, down] : {std::pair{columns, rows}, std::pair{rows, columns}}) {
+            const double scale = scaleInto(page, QSizeF(sheet.width() / across, sheet.height() / down));
+            if (scale > bestScale * (1 + 1e-9)) {
+                bestScale = scale;
+                best = {orientation, placesInOrder(sheet, across, down, perSheet.layout)};
+            }
+        }
+    }
+    return best;
+}

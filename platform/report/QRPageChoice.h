@@ -1,0 +1,57 @@
+#pragma once
+
+// Which pages of a document print, in what order, how often and how many
+// on a sheet: what the print dialog and the page set-up chose, taken by the
+// document's own page numbers. The program paints exactly these pages, so
+// that no later step (a print system choosing odd pages of a reversed
+// document, a PDF file that makes no copies) prints others.
+#include <QPageLayout>
+#include <QPageRanges>
+#include <QRectF>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+enum class TQRPageSet { All, Odd, Even };
+
+struct TQRPageChoice {
+    QPageRanges ranges; // none: every page
+    TQRPageSet set = TQRPageSet::All;
+    bool lastFirst = false;
+    int copies = 1;
+    bool collate = true;
+};
+
+// The pages (0-based) in the order they print: the range first, then the odd
+// or even ones among them by their own numbers, the last first when asked;
+// each copy in turn when collated, otherwise each page as often as there are
+// copies. Empty when the choice holds no page of the document.
+std::vector<int> pagesInPrintOrder(int pageCount, const TQRPageChoice& choice);
+
+// Pages typed as "1-3,5": page numbers and ranges, separated by commas,
+// blanks allowed; none when the text is not that or names a page outside
+// 1..lastPage, or a range that runs backwards.
+std::optional<QPageRanges> typedPages(const QString& text, int lastPage);
+
+// The pages per sheet and their order as the print system names them
+// ("number-up", "number-up-layout").
+struct TQRPagesPerSheet {
+    QString count;  // empty: one a sheet, not asked for
+    QString layout; // empty: not asked for
+};
+
+// How pages go onto a sheet for pages per sheet: the sheet's orientation and
+// each place's rectangle on it, in the order the places fill.
+struct TQRSheetLayout {
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    std::vector<QRectF> places;
+};
+
+// The sheet for pages of the size given (as they lie) on the paper given:
+// the grid that the count stands for (2: 2x1, 4: 2x2, 6: 3x2, 9: 3x3, 16:
+// 4x4), turned and with the sheet turned as the pages come out largest,
+// filled in the order the layout names ("lrtb": left to right, then top to
+// bottom; "btrl": bottom to top, then right to left; ...). A sheet of one
+// place for one page a sheet or a count it does not know.
+TQRSheetLayout sheetLayout(const TQRPagesPerSheet& perSheet, QSizeF page, QSizeF paperPortrait);
