@@ -74,15 +74,26 @@ std::vector<int> pagesInPrintOrder(int pageCount, const TQRPageChoice& choice)
             pages.push_back(number - 1);
     if (choice.lastFirst)
         std::reverse(pages.begin(), pages.end());
-    const int copies = std::max(1, choice.copies);
-    std::vector<int> printed;
-    printed.reserve(pages.size() * std::size_t(copies));
-    if (choice.collate) {
-        for (int copy = 0; copy < copies; ++copy)
-            printed.insert(printed.end(), pages.begin(), pages.end());
+    return pages;
+}
+
+std::vector<std::vector<int>> sheetsInPrintOrder(const std::vector<int>& pages, std::size_t places, int copies,
+                                                 bool collate)
+{
+    std::vector<std::vector<int>> sheets;
+    const std::size_t perSheet = std::max<std::size_t>(1, places);
+    for (std::size_t first = 0; first < pages.size(); first += perSheet)
+        sheets.emplace_back(pages.begin() + std::ptrdiff_t(first),
+                            pages.begin() + std::ptrdiff_t(std::min(pages.size(), first + perSheet)));
+    const std::size_t times = std::size_t(std::max(1, copies));
+    std::vector<std::vector<int>> printed;
+    printed.reserve(sheets.size() * times);
+    if (collate) {
+        for (std::size_t copy = 0; copy < times; ++copy)
+            printed.insert(printed.end(), sheets.begin(), sheets.end());
     } else {
-        for (const int page : pages)
-            printed.insert(printed.end(), std::size_t(copies), page);
+        for (const std::vector<int>& sheet : sheets)
+            printed.insert(printed.end(), times, sheet);
     }
     return printed;
 }

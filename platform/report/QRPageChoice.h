@@ -19,15 +19,18 @@ struct TQRPageChoice {
     QPageRanges ranges; // none: every page
     TQRPageSet set = TQRPageSet::All;
     bool lastFirst = false;
-    int copies = 1;
-    bool collate = true;
 };
 
 // The pages (0-based) in the order they print: the range first, then the odd
-// or even ones among them by their own numbers, the last first when asked;
-// each copy in turn when collated, otherwise each page as often as there are
-// copies. Empty when the choice holds no page of the document.
+// or even ones among them by their own numbers, the last first when asked.
+// Empty when the choice holds no page of the document.
 std::vector<int> pagesInPrintOrder(int pageCount, const TQRPageChoice& choice);
+
+// The sheets in the order they come out, as a printer makes copies: the
+// pages given a sheet's places at a time, every sheet of one copy in turn
+// when collated, otherwise each sheet as often as there are copies.
+std::vector<std::vector<int>> sheetsInPrintOrder(const std::vector<int>& pages, std::size_t places, int copies,
+                                                 bool collate);
 
 // Pages typed as "1-3,5": page numbers and ranges, separated by commas,
 // blanks allowed; none when the text is not that or names a page outside

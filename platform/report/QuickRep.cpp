@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <numeric>
 
 namespace {
 
@@ -50,18 +51,13 @@ bool isPreviewPainting(QPrinter& printer)
     return engine && engine->type() == QPaintEngine::Picture;
 }
 
-// The pages the print dialog chose, in print order; copies are painted
-// only where nothing else makes them.
-std::vector<int> chosenPages(const QPrinter& printer, TQRPageSet set, int pageCount, bool paintCopies)
+// The pages the print dialog chose, in print order.
+std::vector<int> chosenPages(const QPrinter& printer, TQRPageSet set, int pageCount)
 {
     TQRPageChoice choice;
     choice.ranges = printer.pageRanges();
     choice.set = set;
     choice.lastFirst = printer.pageOrder() == QPrinter::LastPageFirst;
-    if (paintCopies) {
-        choice.copies = printer.copyCount();
-        choice.collate = printer.collateCopies();
-    }
     return pagesInPrintOrder(pageCount, choice);
 }
 
@@ -287,7 +283,7 @@ TQRPrintResult TQuickRep::printChecked(QPrinter& printer, const TQRPrintSetUp& s
     if (printedToFile(printer))
         return printToFile(printer, setUp);
     const QString name = printer.printerName();
-    const std::vector<int> order = chosenPages(printer, setUp.pageSet, printer_.PageCount(), false);
+    const std::vector<int> order = chosenPages(printer, setUp.pageSet, printer_.PageCount());
     if (order.empty())
         return {TQRPrintStatus::NotPrinted, name};
     // The page keeps its paper wherever the printer has it.
@@ -312,11 +308,12 @@ TQRPrintResult TQuickRep::printChecked(QPrinter& printer, const TQRPrintSetUp& s
 TQRPrintResult TQuickRep::printToFile(QPrinter& printer, const TQRPrintSetUp& setUp) const
 {
     const QString file = printer.outputFileName();
-    const std::vector<int> order = chosenPages(printer, setUp.pageSet, printer_.PageCount(), true);
+    const std::vector<int> order = chosenPages(printer, setUp.pageSet, printer_.PageCount());
     if (order.empty())
         return {TQRPrintStatus::NotPrinted, file};
     setUpPrinter(printer, {}, setUp.page);
-    const bool painted = paintPages(printer, marginsOf(setUp.page), order, setUp.pagesPerSheet);
+    const bool painted = paintPages(printer, marginsOf(setUp.page), order, setUp.pagesPerSheet, printer.copyCount(),
+                                    printer.collateCopies());
     return {painted && fileWritten(file) ? TQRPrintStatus::Printed : TQRPrintStatus::FileFailed, file};
 }
 
@@ -482,13 +479,12 @@ QRectF TQuickRep::listArea() const
 bool TQuickRep::paintPages(QPagedPaintDevice& device, const QMarginsF& margins) const
 {
     std::vector<int> every(printer_.Pages().size());
-    for (std::size_t index = 0; index < every.size(); ++index)
-        every[index] = int(index);
+    std::iota(every.begin(), every.end(), 0);
     return paintPages(device, margins, every);
 }
 
 bool TQuickRep::paintPages(QPagedPaintDevice& device, const QMarginsF& margins, const std::vector<int>& order,
-                           const TQRPagesPerSheet& perSheet) const
+                           const TQRPagesPerSheet& perSheet, int copies, bool collate) const
 {
     // Lengths in device units from here: the page as it lies on its paper,
     // and the sheet the pages go on.
@@ -509,21 +505,22 @@ bool TQuickRep::paintPages(QPagedPaintDevice& device, const QMarginsF& margins, 
     const TQRPageFit onPage = inside.isValid() && !inside.isEmpty() && listArea().isValid()
                                   ? fitAreaOnto(listArea(), inside)
                                   : fitAreaOnto(QRectF(0, 0, Width(), Height()), page);
-    std::size_t place = 0;
-    for (const int index : order) {
-        if (place == sheet.places.size()) {
+    bool first = true;
+    for (const std::vector<int>& pages : sheetsInPrintOrder(order, sheet.places.size(), copies, collate)) {
+        if (!first)
             device.newPage();
-            place = 0;
+        first = false;
+        for (std::size_t place = 0; place < pages.size(); ++place) {
+            const QRectF& at = sheet.places[place];
+            const TQRPageFit onSheet = fitAreaOnto(page, QRectF(at.topLeft() * perMm, at.size() * perMm));
+            painter.save();
+            painter.translate(onSheet.offset);
+            painter.scale(onSheet.scale, onSheet.scale);
+            painter.translate(onPage.offset);
+            painter.scale(onPage.scale, onPage.scale);
+            paintPage(painter, pages[place]);
+            painter.restore();
         }
-        const QRectF& at = sheet.places[place++];
-        const TQRPageFit onSheet = fitAreaOnto(page, QRectF(at.topLeft() * perMm, at.size() * perMm));
-        painter.save();
-        painter.translate(onSheet.offset);
-        painter.scale(onSheet.scale, onSheet.scale);
-        painter.translate(onPage.offset);
-        painter.scale(onPage.scale, onPage.scale);
-        paintPage(painter, index);
-        painter.restore();
     }
     return painter.end();
 }

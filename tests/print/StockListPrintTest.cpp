@@ -1005,23 +1005,27 @@ TEST_F(StockListPrintChoices, PagesPerSheetComeOutAsChosen)
         PageSetUpStep inPreview;
         PageSetUpStep inProperties;
         bool toFileAndBack; // the print dialog's printer
-        int sheets;
+        int copies;         // not collated
+        const char* sheets; // the list's pages on each sheet, in number order
         const char* layout; // number-up-layout of the job
         const char* firstPage; // where (1/5) lies on the first sheet
     };
     const Case cases[] = {
         {"4, right to left, top down, in the page set-up", 0, choosePagesPerSheet(2, rightToLeftTopDown), {}, false,
-         2, "rltb", "top right"},
+         1, "1+2+3+4,5", "rltb", "top right"},
         {"4, right to left, bottom up, in the page set-up", 0, choosePagesPerSheet(2, rightToLeftBottomUp), {},
-         false, 2, "rlbt", "bottom right"},
+         false, 1, "1+2+3+4,5", "rlbt", "bottom right"},
         {"4, right to left, top down, in the properties", 0, {}, choosePagesPerSheet(2, rightToLeftTopDown), false,
-         2, "rltb", "top right"},
-        {"2, through a file and back", 0, choosePagesPerSheet(1), {}, true, 3, "lrtb", nullptr},
-        {"4, right to left, bottom up, in a file", 2, choosePagesPerSheet(2, rightToLeftBottomUp), {}, false, 2,
-         nullptr, "bottom right"},
-        {"4, right to left, top down, in a file", 2, choosePagesPerSheet(2, rightToLeftTopDown), {}, false, 2,
-         nullptr, "top right"},
-        {"2 in a file", 2, choosePagesPerSheet(1), {}, false, 3, nullptr, nullptr},
+         1, "1+2+3+4,5", "rltb", "top right"},
+        {"2, through a file and back", 0, choosePagesPerSheet(1), {}, true, 1, "1+2,3+4,5", "lrtb", nullptr},
+        {"4, 2 uncollated copies", 0, choosePagesPerSheet(2), {}, false, 2, "1+2+3+4,1+2+3+4,5,5", "lrtb", nullptr},
+        {"4, right to left, bottom up, in a file", 2, choosePagesPerSheet(2, rightToLeftBottomUp), {}, false, 1,
+         "1+2+3+4,5", nullptr, "bottom right"},
+        {"4, right to left, top down, in a file", 2, choosePagesPerSheet(2, rightToLeftTopDown), {}, false, 1,
+         "1+2+3+4,5", nullptr, "top right"},
+        {"2 in a file", 2, choosePagesPerSheet(1), {}, false, 1, "1+2,3+4,5", nullptr, nullptr},
+        {"4, 2 uncollated copies, in a file", 2, choosePagesPerSheet(2), {}, false, 2, "1+2+3+4,1+2+3+4,5,5",
+         nullptr, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1037,22 +1041,27 @@ TEST_F(StockListPrintChoices, PagesPerSheetComeOutAsChosen)
                 }
                 if (c.inProperties)
                     setUpPageInProperties(dialog, c.inProperties);
+                choosePages(dialog, {nullptr, nullptr, 0, false, c.copies, false});
             },
             [&](QPrintPreviewDialog& preview) {
                 if (c.inPreview)
                     setUpPageInPreview(preview, c.inPreview);
             });
-        const QString sheets = target.queue.isEmpty() ? lastFile() : scheduler->outputOf(target.queue);
-        EXPECT_EQ(pdfPageCount(sheets), c.sheets) << printed.toStdString();
-        // Every page of the list comes out once.
-        QStringList pages = printed.split(QRegularExpression(QStringLiteral("[,+]")));
-        pages.sort();
-        EXPECT_EQ(pages.join(QLatin1Char(',')).toStdString(), "1,2,3,4,5");
+        QStringList sheets = printed.split(QLatin1Char(','));
+        for (QString& sheet : sheets) {
+            QStringList pages = sheet.split(QLatin1Char('+'));
+            pages.sort();
+            sheet = pages.join(QLatin1Char('+'));
+        }
+        EXPECT_EQ(sheets.join(QLatin1Char(',')).toStdString(), c.sheets);
         if (c.firstPage) {
-            EXPECT_EQ(placeOnSheet(sheets, 1, QStringLiteral("(1/5)")).toStdString(), c.firstPage);
+            const QString output = target.queue.isEmpty() ? lastFile() : scheduler->outputOf(target.queue);
+            EXPECT_EQ(placeOnSheet(output, 1, QStringLiteral("(1/5)")).toStdString(), c.firstPage);
         }
         if (!target.queue.isEmpty()) {
-            EXPECT_EQ(scheduler->jobAttribute(jobs, "number-up"), QString::number(c.sheets == 2 ? 4 : 2));
+            // As many pages a sheet as the first sheet holds.
+            const QString first = QString::fromLatin1(c.sheets).section(QLatin1Char(','), 0, 0);
+            EXPECT_EQ(scheduler->jobAttribute(jobs, "number-up"), QString::number(first.count(QLatin1Char('+')) + 1));
             EXPECT_EQ(scheduler->jobAttribute(jobs, "number-up-layout").toStdString(), c.layout);
         }
     }

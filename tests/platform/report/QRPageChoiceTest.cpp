@@ -16,20 +16,18 @@ QString numbers(const std::vector<int>& pages)
     return list.join(QLatin1Char(','));
 }
 
-TQRPageChoice choiceOf(const char* ranges, TQRPageSet set, bool lastFirst, int copies = 1, bool collate = true)
+TQRPageChoice choiceOf(const char* ranges, TQRPageSet set, bool lastFirst)
 {
     TQRPageChoice choice;
     if (ranges)
         choice.ranges = QPageRanges::fromString(QString::fromLatin1(ranges));
     choice.set = set;
     choice.lastFirst = lastFirst;
-    choice.copies = copies;
-    choice.collate = collate;
     return choice;
 }
 
 // The range first, then odd or even by the pages' own numbers, then the
-// order, then the copies.
+// order.
 TEST(QRPageChoice, ThePagesChosenPrintInTheOrderChosen)
 {
     struct Case {
@@ -41,8 +39,7 @@ TEST(QRPageChoice, ThePagesChosenPrintInTheOrderChosen)
         {choiceOf("1-4", TQRPageSet::Odd, true), "3,1"},
         {choiceOf("2-5", TQRPageSet::Odd, true), "5,3"},
         {choiceOf("2-5", TQRPageSet::Even, false), "2,4"},
-        {choiceOf("1-4", TQRPageSet::Even, true, 2, false), "4,4,2,2"},
-        {choiceOf("1-2,5", TQRPageSet::All, false, 2, true), "1,2,5,1,2,5"},
+        {choiceOf("1-2,5", TQRPageSet::All, true), "5,2,1"},
         {choiceOf("4-9", TQRPageSet::All, false), "4,5"},
         {choiceOf("2", TQRPageSet::Odd, false), ""},
         {choiceOf("6-9", TQRPageSet::All, false), ""},
@@ -50,6 +47,29 @@ TEST(QRPageChoice, ThePagesChosenPrintInTheOrderChosen)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.printed);
         EXPECT_EQ(numbers(pagesInPrintOrder(5, c.choice)).toStdString(), c.printed);
+    }
+}
+
+// Copies repeat sheets, as a printer's do: all of them in turn when
+// collated, each one in place otherwise.
+TEST(QRPageChoice, CopiesRepeatTheSheets)
+{
+    struct Case {
+        std::size_t places;
+        int copies;
+        bool collate;
+        const char* sheets;
+    };
+    const Case cases[] = {
+        {1, 1, true, "1|2|3"},       {1, 2, true, "1|2|3|1|2|3"}, {1, 2, false, "1|1|2|2|3|3"},
+        {2, 2, true, "1,2|3|1,2|3"}, {2, 2, false, "1,2|1,2|3|3"}, {4, 1, true, "1,2,3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sheets);
+        QStringList sheets;
+        for (const std::vector<int>& sheet : sheetsInPrintOrder({0, 1, 2}, c.places, c.copies, c.collate))
+            sheets << numbers(sheet);
+        EXPECT_EQ(sheets.join(QLatin1Char('|')).toStdString(), c.sheets);
     }
 }
 
