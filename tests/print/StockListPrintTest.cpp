@@ -202,8 +202,10 @@ protected:
         bool isDefault = false;
         const QString output = scheduler->run(QStringLiteral("lpadmin"), {QStringLiteral("-d"), kQueue}, &isDefault);
         EXPECT_TRUE(isDefault) << output.toStdString();
-        // The client library keeps its connection to the scheduler of the test
-        // before, which is gone; this one is reached afresh.
+        // Asked between two tests, while no scheduler ran, the client library
+        // can be left with a connection that no longer works (seen only here,
+        // where schedulers come and go behind one socket): this one is
+        // reached afresh.
         cupsSetServer(QFile::encodeName(socketPath()).constData());
         return added.isEmpty() && isDefault ? std::move(scheduler) : nullptr;
     }
