@@ -7,6 +7,7 @@
 #include <QChildEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPageSetupDialog>
@@ -15,6 +16,7 @@
 #include <QPrinter>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTabWidget>
 
 namespace {
 
@@ -138,9 +140,17 @@ TQRPrintDialog::TQRPrintDialog(QPrinter* printer, QWidget* parent, std::chrono::
         setMinMax(1, pageCount);
         setFromTo(1, pageCount);
     }
-    // Qt's translation leaves this choice in English.
+    // Qt's translation leaves these choices in English.
     if (auto* typed = part<QRadioButton>(*this, "pagesRadioButton"))
         typed->setText(QStringLiteral("ページ指定"));
+    if (auto* duplex = part<QGroupBox>(*this, "duplex"))
+        duplex->setTitle(QStringLiteral("両面印刷"));
+    const std::pair<const char*, QString> sides[] = {{"noDuplex", QStringLiteral("片面")},
+                                                     {"duplexLong", QStringLiteral("長辺とじ")},
+                                                     {"duplexShort", QStringLiteral("短辺とじ")}};
+    for (const auto& [name, text] : sides)
+        if (auto* side = part<QRadioButton>(*this, name))
+            side->setText(text);
     if (auto* pages = part<QLineEdit>(*this, "pagesLineEdit"))
         pages->setPlaceholderText(QStringLiteral("例: 1-3,5"));
     // After Qt's own handler, which takes the choices away from a file.
@@ -191,6 +201,11 @@ void TQRPrintDialog::childEvent(QChildEvent* event)
     if (event->type() != QEvent::ChildPolished || !isPrinterProperties(event->child()))
         return;
     auto* properties = static_cast<QDialog*>(event->child());
+    // The tab of the driver's options, which Qt's translation leaves in English.
+    for (auto* tabs : properties->findChildren<QTabWidget*>())
+        for (int tab = 0; tab < tabs->count(); ++tab)
+            if (tabs->tabText(tab) == QLatin1String("Advanced"))
+                tabs->setTabText(tab, QStringLiteral("詳細設定"));
     showPageInSetUp(*properties, *printer(), m_setUp);
     connect(properties, &QDialog::accepted, this, [this, properties] { m_acceptedProperties = properties; });
 }

@@ -22,6 +22,7 @@
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPageLayout>
@@ -38,6 +39,7 @@
 #include <QRegularExpression>
 #include <QSocketNotifier>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QThread>
 #include <QTimer>
 
@@ -480,6 +482,11 @@ void setUpPageInProperties(QPrintDialog& dialog, const PageSetUpStep& step, bool
     ASSERT_NE(properties, nullptr);
     WhenShown<QDialog> worker(
         [&](QDialog& setUp) {
+            // Every tab reads in Japanese, the driver's options too.
+            const auto* tabs = setUp.findChild<QTabWidget*>();
+            ASSERT_NE(tabs, nullptr);
+            for (int tab = 0; tab < tabs->count(); ++tab)
+                EXPECT_NE(tabs->tabText(tab), QStringLiteral("Advanced"));
             step(setUp);
             if (cancel)
                 setUp.reject();
@@ -1098,8 +1105,14 @@ TEST_F(StockListPrintChoices, AChoiceOfNoPagesIsRefused)
             EXPECT_EQ(from->maximum(), 5);
             EXPECT_EQ(to->maximum(), 5);
             EXPECT_EQ(from->minimum(), 1);
-            auto* typed = dialog.findChild<QRadioButton*>(QStringLiteral("pagesRadioButton"));
-            EXPECT_EQ(typed->text(), QStringLiteral("ページ指定"));
+            // The choices that Qt's translation leaves in English read in Japanese.
+            const std::pair<const char*, const char*> labels[] = {{"pagesRadioButton", "ページ指定"},
+                                                                  {"noDuplex", "片面"},
+                                                                  {"duplexLong", "長辺とじ"},
+                                                                  {"duplexShort", "短辺とじ"}};
+            for (const auto& [name, label] : labels)
+                EXPECT_EQ(dialog.findChild<QRadioButton*>(QLatin1String(name))->text(), QString::fromUtf8(label));
+            EXPECT_EQ(dialog.findChild<QGroupBox*>(QStringLiteral("duplex"))->title(), QStringLiteral("両面印刷"));
             for (const Case& c : cases) {
                 SCOPED_TRACE(c.typed);
                 choosePages(dialog, {nullptr, c.typed, c.set, false, 1, true});
