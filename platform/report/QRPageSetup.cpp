@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
-#include <QPrintEngine>
 #include <QPrinter>
 #include <QRadioButton>
 #include <QtPrintSupport/private/qcups_p.h>
@@ -95,10 +94,6 @@ std::optional<QPageSize> paperIn(const QWidget& dialog, QPageLayout::Orientation
     return QPageSize(size, QPageSize::Unit(unit));
 }
 
-QStringList cupsOptionsOf(QPrinter& printer)
-{
-    return printer.printEngine()->property(QPrintEngine::PrintEnginePropertyKey(PPK_CupsOptions)).toStringList();
-}
 
 } // namespace
 
@@ -152,19 +147,6 @@ std::optional<TQRPagesPerSheet> pagesPerSheetInSetUp(const QWidget& dialog)
     if (count < 0 || std::size_t(count) >= kCounts.size() || layout < 0 || std::size_t(layout) >= kLayouts.size())
         return std::nullopt;
     return TQRPagesPerSheet{QLatin1String(kCounts[std::size_t(count)]), QLatin1String(kLayouts[std::size_t(layout)])};
-}
-
-TQRPagesPerSheet pagesPerSheetOf(QPrinter& printer)
-{
-    const QStringList options = cupsOptionsOf(printer);
-    TQRPagesPerSheet pages;
-    for (qsizetype i = 0; i + 1 < options.size(); i += 2) {
-        if (options[i] == QLatin1String("number-up"))
-            pages.count = options[i + 1];
-        else if (options[i] == QLatin1String("number-up-layout"))
-            pages.layout = options[i + 1];
-    }
-    return pages;
 }
 
 void setPagesPerSheet(QPrinter& printer, const TQRPagesPerSheet& pages)

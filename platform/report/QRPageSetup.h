@@ -39,9 +39,8 @@ std::optional<QPageLayout> pageInSetUp(const QWidget& dialog);
 // offer them.
 std::optional<TQRPagesPerSheet> pagesPerSheetInSetUp(const QWidget& dialog);
 
-// The pages per sheet and their order among the printer's job options
-// ("number-up", "number-up-layout").
-TQRPagesPerSheet pagesPerSheetOf(QPrinter& printer);
+// Sets the pages per sheet and their order among the printer's job options
+// ("number-up", "number-up-layout"); an empty value clears its option.
 void setPagesPerSheet(QPrinter& printer, const TQRPagesPerSheet& pages);
 
 // Sets the page's paper and orientation on the printer, which prints the

@@ -76,7 +76,6 @@ void choosePage(QPrintPreviewDialog& preview, TQRPrintSetUp& setUp)
     }
     if (const std::optional<TQRPagesPerSheet> perSheet = pagesPerSheetInSetUp(dialog))
         setUp.pagesPerSheet = *perSheet;
-    setPagesPerSheet(printer, setUp.pagesPerSheet);
     putPageOnPrinter(printer, page);
     showOrientation(preview, page.orientation());
     if (auto* pages = preview.findChild<QPrintPreviewWidget*>())
@@ -212,12 +211,12 @@ void TQRPrintDialog::childEvent(QChildEvent* event)
 
 void TQRPrintDialog::refuse(const QString& message) { QMessageBox::warning(this, windowTitle(), message); }
 
-std::optional<QPageRanges> TQRPrintDialog::chosenRanges()
+std::optional<TQRPageChoice> TQRPrintDialog::chosenPages()
 {
     const auto* typed = part<QRadioButton>(*this, "pagesRadioButton");
     const auto* range = part<QRadioButton>(*this, "printRange");
-    QPageRanges ranges;
     const auto* pagesText = part<QLineEdit>(*this, "pagesLineEdit");
+    TQRPageChoice choice;
     if (typed && pagesText && typed->isChecked()) {
         const QString text = pagesText->text();
         const std::optional<QPageRanges> pages = typedPages(text, m_pageCount);
@@ -225,19 +224,17 @@ std::optional<QPageRanges> TQRPrintDialog::chosenRanges()
             refuse(invalidPages(text, m_pageCount));
             return std::nullopt;
         }
-        ranges = *pages;
+        choice.ranges = *pages;
     } else if (range && range->isChecked()) {
         const int from = part<QSpinBox>(*this, "from")->value();
-        ranges.addRange(from, std::max(from, part<QSpinBox>(*this, "to")->value()));
+        choice.ranges.addRange(from, std::max(from, part<QSpinBox>(*this, "to")->value()));
     }
-    TQRPageChoice choice;
-    choice.ranges = ranges;
     choice.set = pageSetIn(*this);
     if (m_pageCount > 0 && pagesInPrintOrder(m_pageCount, choice).empty()) {
         refuse(kNoPageChosen);
         return std::nullopt;
     }
-    return ranges;
+    return choice;
 }
 
 void TQRPrintDialog::takeSetUpFromProperties()
@@ -252,8 +249,8 @@ void TQRPrintDialog::takeSetUpFromProperties()
 
 void TQRPrintDialog::accept()
 {
-    const std::optional<QPageRanges> ranges = chosenRanges();
-    if (!ranges)
+    const std::optional<TQRPageChoice> chosen = chosenPages();
+    if (!chosen)
         return;
     const QString printer = chosenPrinter();
     if (!printer.isEmpty() && !printSystemAnswers(printer, m_patience)) {
@@ -267,7 +264,6 @@ void TQRPrintDialog::accept()
     const bool pagesTyped = typed && all && typed->isChecked();
     if (pagesTyped)
         all->setChecked(true);
-    const TQRPageSet pageSet = pageSetIn(*this);
     QPrintDialog::accept();
     if (result() != QDialog::Accepted) {
         if (pagesTyped)
@@ -275,8 +271,8 @@ void TQRPrintDialog::accept()
         return;
     }
     if (pagesTyped)
-        this->printer()->setPageRanges(*ranges);
-    m_setUp.pageSet = pageSet;
+        this->printer()->setPageRanges(chosen->ranges);
+    m_setUp.pageSet = chosen->set;
     takeSetUpFromProperties();
     if (this->printer()->outputFormat() == QPrinter::NativeFormat)
         setPagesPerSheet(*this->printer(), m_setUp.pagesPerSheet);

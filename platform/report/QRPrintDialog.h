@@ -3,7 +3,6 @@
 #include "platform/report/QRPageSetup.h"
 
 #include <QPageLayout>
-#include <QPageRanges>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QString>
@@ -54,9 +53,10 @@ protected:
 
 private:
     bool printsToFile() const;
-    // The pages chosen by the dialog's range; none for a choice that is not
-    // a set of the document's pages (a message said why).
-    std::optional<QPageRanges> chosenRanges();
+    // The pages chosen by the dialog's range and page set (its order is
+    // Qt's to set on the printer); none for a choice that holds none of the
+    // document's pages (a message said why).
+    std::optional<TQRPageChoice> chosenPages();
     void refuse(const QString& message);
     // Qt offers the page set and typed pages only to printers, whose print
     // system would choose the pages; the program chooses them for a file too.

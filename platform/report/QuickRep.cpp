@@ -15,6 +15,7 @@
 #include <QPrintPreviewWidget>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QTransform>
 
 #include <algorithm>
 #include <chrono>
@@ -505,19 +506,21 @@ bool TQuickRep::paintPages(QPagedPaintDevice& device, const QMarginsF& margins, 
     const TQRPageFit onPage = inside.isValid() && !inside.isEmpty() && listArea().isValid()
                                   ? fitAreaOnto(listArea(), inside)
                                   : fitAreaOnto(QRectF(0, 0, Width(), Height()), page);
+    // From report units to the device, for each place on the sheet.
+    std::vector<QTransform> places;
+    for (const QRectF& at : sheet.places) {
+        const TQRPageFit onSheet = fitAreaOnto(page, QRectF(at.topLeft() * perMm, at.size() * perMm));
+        places.push_back(QTransform(onPage.scale, 0, 0, onPage.scale, onPage.offset.x(), onPage.offset.y())
+                         * QTransform(onSheet.scale, 0, 0, onSheet.scale, onSheet.offset.x(), onSheet.offset.y()));
+    }
     bool first = true;
-    for (const std::vector<int>& pages : sheetsInPrintOrder(order, sheet.places.size(), copies, collate)) {
+    for (const std::vector<int>& pages : sheetsInPrintOrder(order, places.size(), copies, collate)) {
         if (!first)
             device.newPage();
         first = false;
         for (std::size_t place = 0; place < pages.size(); ++place) {
-            const QRectF& at = sheet.places[place];
-            const TQRPageFit onSheet = fitAreaOnto(page, QRectF(at.topLeft() * perMm, at.size() * perMm));
             painter.save();
-            painter.translate(onSheet.offset);
-            painter.scale(onSheet.scale, onSheet.scale);
-            painter.translate(onPage.offset);
-            painter.scale(onPage.scale, onPage.scale);
+            painter.setTransform(places[place], true);
             paintPage(painter, pages[place]);
             painter.restore();
         }

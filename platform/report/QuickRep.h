@@ -5,7 +5,6 @@
 
 #include <QMarginsF>
 #include <QPageLayout>
-#include <QPageRanges>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
