@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Compiles the help pages in help/ into help/QUORVI.CHM with chmcmd.
 # The pages are kept in UTF-8 and compiled in CP932: CHM viewers read a
-# Japanese help file (language 0x411) in that code page. The project asks for
-# no binary index, since chmcmd would write its keywords without converting
-# them and viewers would show them garbled; they read index.hhk instead.
+# Japanese help file (language 0x411) in that code page. Each page declares
+# Shift_JIS, and viewers that read that strictly show nothing of a page with a
+# character only CP932 has (such as ∑ or ①); ASCII's \ and ~ are ¥ and ‾ in
+# Shift_JIS. The pages write such characters as references (&#8721;, &#92;,
+# &#126;). The project asks for no binary index, since chmcmd would write its
+# keywords without converting them and viewers would show them garbled; they
+# read index.hhk instead.
 # chmcmd comes with a large package that neither building nor running the
 # program needs, so only this script installs it.
 set -euo pipefail

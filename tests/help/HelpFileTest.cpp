@@ -15,9 +15,49 @@
 #include <QSet>
 #include <QtEndian>
 
+#include <iconv.h>
+
 namespace {
 
 const QString HelpFolder = QStringLiteral(MIREVO_HELP_DIR);
+
+// Bytes read under a character set as a strict viewer reads them: the text,
+// or the offset of the first byte sequence that the set does not hold.
+struct StrictReading {
+    bool known = false; // the platform has a decoder for the set
+    QString text;
+    qsizetype refusedAt = -1;
+};
+
+// glibc's iconv, asked for neither transliteration nor skipping, stops at the
+// first sequence the set lacks. (Qt's decoder for "Shift_JIS" does not: it
+// reads CP932's extensions as well.)
+StrictReading readStrictly(const QByteArray& bytes, const QByteArray& charset)
+{
+    StrictReading reading;
+    const iconv_t cd = iconv_open("UTF-8", charset.constData());
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return reading;
+    reading.known = true;
+    QByteArray out(bytes.size() * 4 + 16, '\0');
+    char* in = const_cast<char*>(bytes.constData());
+    size_t inLeft = size_t(bytes.size());
+    char* outPtr = out.data();
+    size_t outLeft = size_t(out.size());
+    if (iconv(cd, &in, &inLeft, &outPtr, &outLeft) == size_t(-1) || inLeft != 0)
+        reading.refusedAt = bytes.size() - qsizetype(inLeft);
+    iconv_close(cd);
+    out.truncate(out.size() - qsizetype(outLeft));
+    reading.text = QString::fromUtf8(out);
+    return reading;
+}
+
+QByteArray hexBytes(const QByteArray& bytes) { return bytes.toHex(' ').toUpper(); }
+
+std::string character(uint codePoint)
+{
+    return QString::fromStdU32String(std::u32string(1, char32_t(codePoint))).toStdString();
+}
 
 class HelpFileTest : public ::testing::Test {
 protected:
@@ -74,6 +114,80 @@ TEST_F(HelpFileTest, PagesArePlainHtml4InShiftJisWithATitle)
         EXPECT_EQ(QByteArray::fromStdString(cp932ToUtf8(std::string_view(cp932.constData(), size_t(cp932.size())))),
                   utf8)
             << name.toStdString() << " holds a character that CP932 lacks";
+    }
+}
+
+// The check below is only as good as the decoder is strict.
+TEST(StrictDecoderTest, ShiftJisRefusesWhatOnlyCp932Holds)
+{
+    struct Case {
+        QByteArray bytes;
+        QString text;            // as read, when the bytes are Shift_JIS
+        qsizetype refusedAt = -1; // else where the decoder stops
+    };
+    const Case cases[] = {
+        {QByteArray("\x93\xFA\x96\x7B\x8C\xEA \x83\x4E\xB1\x81\x7C"), QStringLiteral("日本語 クｱ−")},
+        {QByteArray("\\~"), QStringLiteral("¥‾")}, // JIS X 0201's own characters at ASCII's places
+        {QByteArray("a\x87\x94"), {}, 1},          // ∑, an NEC special character
+        {QByteArray("\xFA\x40"), {}, 0},           // ⅰ, an IBM extension
+        {QByteArray("\xF0\x40"), {}, 0},           // a user-defined character
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(hexBytes(c.bytes).toStdString());
+        const StrictReading reading = readStrictly(c.bytes, "Shift_JIS");
+        ASSERT_TRUE(reading.known);
+        EXPECT_EQ(reading.refusedAt, c.refusedAt);
+        if (c.refusedAt < 0) {
+            EXPECT_EQ(reading.text, c.text);
+        }
+    }
+}
+
+// A viewer reads each page, and the contents and index, in the character set
+// the file declares, and one with a strict decoder shows nothing of a page
+// that holds a sequence outside that set (CP932's NEC and IBM extensions, such
+// as ∑, are not Shift_JIS). Nor are ASCII's '\\' and '~': Shift_JIS has '¥'
+// and '‾' at those bytes. The pages write such characters as references.
+TEST_F(HelpFileTest, EveryBuiltPageReadsUnderTheCharacterSetItDeclares)
+{
+    ChmArchive chm(HelpFolder + QStringLiteral("/QUORVI.CHM"));
+    ASSERT_TRUE(chm.isOpen()) << "QUORVI.CHM is not a readable CHM file";
+    static const QRegularExpression declared(QStringLiteral("<meta [^>]*charset=([A-Za-z0-9_.:-]+)"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    QStringList files = project.pages();
+    files << project.options.value("Contents file") << project.options.value("Index file");
+    for (const QString& name : files) {
+        SCOPED_TRACE(name.toStdString());
+        QByteArray stored;
+        ASSERT_TRUE(chm.read(name, stored)) << "not in QUORVI.CHM";
+        const QRegularExpressionMatch charset = declared.match(QString::fromLatin1(stored));
+        ASSERT_TRUE(charset.hasMatch()) << "declares no character set";
+        const StrictReading reading = readStrictly(stored, charset.captured(1).toLatin1());
+        ASSERT_TRUE(reading.known) << "no decoder for " << charset.captured(1).toStdString();
+        auto line = [&](qsizetype offset) { return stored.left(offset).count('\n') + 1; };
+        if (reading.refusedAt >= 0) {
+            const QByteArray refused = stored.mid(reading.refusedAt, 2);
+            ADD_FAILURE() << "line " << line(reading.refusedAt) << ": " << charset.captured(1).toStdString()
+                          << " has no " << hexBytes(refused).toStdString() << " ("
+                          << cp932ToUtf8(std::string_view(refused.constData(), size_t(refused.size())))
+                          << " in CP932)";
+            continue;
+        }
+        // Where the two readings name a character differently, it is one
+        // two-byte code that the two tables give different code points
+        // (－ and −, ～ and 〜), drawn alike; ASCII reads as itself.
+        const QList<uint> read = reading.text.toUcs4();
+        const QList<uint> meant =
+            QString::fromStdString(cp932ToUtf8(std::string_view(stored.constData(), size_t(stored.size())))).toUcs4();
+        ASSERT_EQ(read.size(), meant.size());
+        qsizetype lineNo = 1;
+        for (qsizetype i = 0; i < read.size(); ++i) {
+            if (read[i] != meant[i] && (read[i] < 0x80 || meant[i] < 0x80)) {
+                ADD_FAILURE() << "line " << lineNo << ": " << character(meant[i]) << " reads as " << character(read[i]);
+            }
+            if (meant[i] == '\n')
+                ++lineNo;
+        }
     }
 }
 
