@@ -1,7 +1,7 @@
 #include "report/PdfContentRecoder.h"
 
 #include "platform/text/Cp932.h"
-#include "report/PdfSyntax.h"
+#include "platform/report/PdfSyntax.h"
 
 #include <vector>
 

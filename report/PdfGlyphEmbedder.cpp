@@ -6,7 +6,7 @@
 #include "report/FontCMaps.h"
 #include "report/InstalledFonts.h"
 #include "report/PdfContentRecoder.h"
-#include "report/PdfObjectReader.h"
+#include "platform/report/PdfObjectReader.h"
 #include "report/PdfRewriter.h"
 #include "report/RksjCidMap.h"
 

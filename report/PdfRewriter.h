@@ -1,6 +1,6 @@
 #pragma once
 
-#include "report/PdfObjectReader.h"
+#include "platform/report/PdfObjectReader.h"
 
 #include <map>
 #include <set>

@@ -37,7 +37,7 @@ public:
 };
 
 // Reads the objects of a PDF file through its classic cross-reference
-// tables, as libharu writes them (no cross-reference streams).
+// tables, as libharu and Qt write them (no cross-reference streams).
 class PdfObjectReader {
 public:
     // False when the file does not end in a cross-reference table and a

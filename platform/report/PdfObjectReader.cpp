@@ -1,6 +1,6 @@
-#include "report/PdfObjectReader.h"
+#include "platform/report/PdfObjectReader.h"
 
-#include "report/PdfSyntax.h"
+#include "platform/report/PdfSyntax.h"
 
 #include <algorithm>
 #include <charconv>
