@@ -54,11 +54,14 @@ QList<QPair<QByteArray, QByteArray>> printJobOptions(QPrinter& printer)
     // and one would have the filters turn them again.
     options.append({QByteArray("sides"), sides(printer)});
     // Name and value in turn, as the print dialog leaves them. The pages
-    // chosen are the document's own: a page set or range taken again would
-    // count the places of the pages in it, not their numbers.
+    // chosen and their places on the sheets are the document's own: a page
+    // set or range taken again would count the places of the pages in it,
+    // not their numbers, and pages per sheet would be put on sheets again.
+    static const QStringList documentsOwn = {QStringLiteral("page-set"), QStringLiteral("page-ranges"),
+                                             QStringLiteral("number-up"), QStringLiteral("number-up-layout")};
     const QStringList own = printer.printEngine()->property(PPK_CupsOptions).toStringList();
     for (qsizetype i = 0; i + 1 < own.size(); i += 2)
-        if (own[i] != QLatin1String("page-set") && own[i] != QLatin1String("page-ranges"))
+        if (!documentsOwn.contains(own[i]))
             options.append({own[i].toUtf8(), own[i + 1].toUtf8()});
     return options;
 }

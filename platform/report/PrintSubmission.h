@@ -44,9 +44,9 @@ struct PrintSubmissionResult {
 
 // The job options that the printer's settings stand for: the paper, copies
 // and whether they are collated, the sides, and every option of the
-// printer's own that its print dialog set (pages per sheet, page set, the
-// driver's options, ...). The orientation and the pages chosen (page set,
-// range) are the document's own.
+// printer's own that its print dialog set (the job's hold, banners, the
+// driver's options, ...). The orientation, the pages chosen (page set,
+// range) and the pages per sheet are the document's own.
 QList<QPair<QByteArray, QByteArray>> printJobOptions(QPrinter& printer);
 
 // Submits the job and waits on the calling thread, without handling events,

@@ -1,11 +1,13 @@
 #include "platform/report/QRPageSetup.h"
 
+#include "platform/report/PrintSubmission.h"
+
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QPrinter>
 #include <QRadioButton>
-#include <QtPrintSupport/private/qcups_p.h>
 
+#include <algorithm>
 #include <array>
 #include <iterator>
 
@@ -31,6 +33,12 @@ QPageLayout::Unit unitOf(const QWidget& dialog)
     return units ? QPageLayout::Unit(units->currentData().toInt()) : QPageLayout::Millimeter;
 }
 
+QPageLayout::Orientation orientationIn(const QWidget& dialog)
+{
+    const auto* portrait = part<QRadioButton>(dialog, "portrait");
+    return !portrait || portrait->isChecked() ? QPageLayout::Portrait : QPageLayout::Landscape;
+}
+
 // The item whose job option value is the one given.
 template <std::size_t N>
 void selectByValue(QComboBox* combo, const std::array<const char*, N>& values, const QString& value)
@@ -49,7 +57,7 @@ void selectByValue(QComboBox* combo, const std::array<const char*, N>& values, c
 // The dialog's entry for the printer's paper; for a paper it does not list,
 // its "Custom" entry (the one without a paper) with the paper's size, where
 // it has one.
-void selectPaper(QWidget& dialog, const QPageLayout& printed, QPageLayout::Unit unit)
+void selectPaper(QWidget& dialog, const QPageSize& printed, QPageLayout::Unit unit)
 {
     auto* papers = part<QComboBox>(dialog, "pageSizeCombo");
     if (!papers)
@@ -59,7 +67,7 @@ void selectPaper(QWidget& dialog, const QPageLayout& printed, QPageLayout::Unit 
         const QVariant item = papers->itemData(i);
         if (!item.isValid())
             custom = i;
-        else if (item.value<QPageSize>().isEquivalentTo(printed.pageSize())) {
+        else if (item.value<QPageSize>().isEquivalentTo(printed)) {
             papers->setCurrentIndex(i);
             return;
         }
@@ -69,7 +77,7 @@ void selectPaper(QWidget& dialog, const QPageLayout& printed, QPageLayout::Unit 
     if (custom < 0 || !width || !height)
         return;
     papers->setCurrentIndex(custom);
-    const QRectF paper = printed.fullRect(unit);
+    const QRectF paper = QPageLayout(printed, orientationIn(dialog), QMarginsF()).fullRect(unit);
     width->setValue(paper.width());
     height->setValue(paper.height());
 }
@@ -94,13 +102,37 @@ std::optional<QPageSize> paperIn(const QWidget& dialog, QPageLayout::Orientation
     return QPageSize(size, QPageSize::Unit(unit));
 }
 
+// A paper by its media name, which ends in its size ("na_letter_8.5x11in",
+// "iso_a4_210x297mm"); invalid for any other.
+QPageSize paperNamed(const QByteArray& media)
+{
+    const QByteArray size = media.mid(media.lastIndexOf('_') + 1);
+    const bool inches = size.endsWith("in");
+    if (!inches && !size.endsWith("mm"))
+        return {};
+    const QList<QByteArray> sides = size.chopped(2).split('x');
+    bool wide = false;
+    bool long_ = false;
+    const double width = sides.value(0).toDouble(&wide);
+    const double length = sides.value(1).toDouble(&long_);
+    if (sides.size() != 2 || !wide || !long_ || width <= 0 || length <= 0)
+        return {};
+    return QPageSize(QSizeF(width, length), inches ? QPageSize::Inch : QPageSize::Millimeter, QString(),
+                     QPageSize::FuzzyMatch);
+}
+
+bool takesCustomPapers(const PrinterPapers& papers)
+{
+    return std::any_of(papers.supported.begin(), papers.supported.end(),
+                       [](const QByteArray& media) { return media.startsWith("custom_min_"); });
+}
 
 } // namespace
 
-void showPageInSetUp(QWidget& dialog, QPrinter& printer, const TQRPrintSetUp& setUp)
+void showPageInSetUp(QWidget& dialog, const QPageSize& printed, const TQRPrintSetUp& setUp)
 {
     const QPageLayout::Unit unit = unitOf(dialog);
-    selectPaper(dialog, printer.pageLayout(), unit);
+    selectPaper(dialog, printed, unit);
     QPageLayout inUnits = setUp.page;
     inUnits.setUnits(unit);
     const QMarginsF margins = inUnits.margins();
@@ -114,10 +146,9 @@ void showPageInSetUp(QWidget& dialog, QPrinter& printer, const TQRPrintSetUp& se
 
 std::optional<QPageLayout> pageInSetUp(const QWidget& dialog)
 {
-    const auto* portrait = part<QRadioButton>(dialog, "portrait");
-    if (!portrait)
+    if (!part<QRadioButton>(dialog, "portrait"))
         return std::nullopt;
-    const QPageLayout::Orientation orientation = portrait->isChecked() ? QPageLayout::Portrait : QPageLayout::Landscape;
+    const QPageLayout::Orientation orientation = orientationIn(dialog);
     const QPageLayout::Unit unit = unitOf(dialog);
     const std::optional<QPageSize> paper = paperIn(dialog, orientation, unit);
     if (!paper || !paper->isValid())
@@ -149,16 +180,19 @@ std::optional<TQRPagesPerSheet> pagesPerSheetInSetUp(const QWidget& dialog)
     return TQRPagesPerSheet{QLatin1String(kCounts[std::size_t(count)]), QLatin1String(kLayouts[std::size_t(layout)])};
 }
 
-void setPagesPerSheet(QPrinter& printer, const TQRPagesPerSheet& pages)
+QPageSize paperAmong(const PrinterPapers& papers, const QPageSize& wanted)
 {
-    const std::pair<QString, QString> options[] = {{QStringLiteral("number-up"), pages.count},
-                                                   {QStringLiteral("number-up-layout"), pages.layout}};
-    for (const auto& [name, value] : options) {
-        if (value.isEmpty())
-            QCUPSSupport::clearCupsOption(&printer, name);
-        else
-            QCUPSSupport::setCupsOption(&printer, name, value);
+    if (wanted.id() == QPageSize::Custom && takesCustomPapers(papers))
+        return wanted;
+    bool told = false;
+    for (const QByteArray& media : papers.supported) {
+        const QPageSize paper = paperNamed(media);
+        told = told || paper.isValid();
+        if (paper.isValid() && paper.isEquivalentTo(wanted))
+            return wanted;
     }
+    const QPageSize preferred = paperNamed(papers.preferred);
+    return told && preferred.isValid() ? preferred : wanted;
 }
 
 void putPageOnPrinter(QPrinter& printer, const QPageLayout& page)

@@ -15,6 +15,7 @@
 
 class QPrinter;
 class QWidget;
+struct PrinterPapers;
 
 // What the user chose for a print: in the preview's page set-up, its
 // orientation buttons and the print dialog.
@@ -24,10 +25,10 @@ struct TQRPrintSetUp {
     TQRPageSet pageSet = TQRPageSet::All;
 };
 
-// Puts the set-up into the dialog: the printer's paper (where the dialog
-// offers it) and orientation, the margins of the page and the pages per
-// sheet and their order.
-void showPageInSetUp(QWidget& dialog, QPrinter& printer, const TQRPrintSetUp& setUp);
+// Puts the set-up into the dialog: the paper that prints (where the dialog
+// offers it), the margins of the page and the pages per sheet and their
+// order. The orientation is the printer's, which the dialog opens on.
+void showPageInSetUp(QWidget& dialog, const QPageSize& printed, const TQRPrintSetUp& setUp);
 
 // The page that the set-up of the dialog holds, in millimetres, or none
 // when the dialog has no page set-up.
@@ -39,9 +40,10 @@ std::optional<QPageLayout> pageInSetUp(const QWidget& dialog);
 // offer them.
 std::optional<TQRPagesPerSheet> pagesPerSheetInSetUp(const QWidget& dialog);
 
-// Sets the pages per sheet and their order among the printer's job options
-// ("number-up", "number-up-layout"); an empty value clears its option.
-void setPagesPerSheet(QPrinter& printer, const TQRPagesPerSheet& pages);
+// The paper the page goes on among a printer's papers: its own where the
+// printer has it, else the printer's default paper. A printer that does not
+// say (a PDF file) takes the page's.
+QPageSize paperAmong(const PrinterPapers& papers, const QPageSize& wanted);
 
 // Sets the page's paper and orientation on the printer, which prints the
 // whole paper (the margins are the program's to keep): a printer that

@@ -64,7 +64,7 @@ void choosePage(QPrintPreviewDialog& preview, TQRPrintSetUp& setUp)
 {
     QPrinter& printer = *preview.printer();
     QPageSetupDialog dialog(&printer, &preview);
-    showPageInSetUp(dialog, printer, setUp);
+    showPageInSetUp(dialog, printer.pageLayout().pageSize(), setUp);
     if (dialog.exec() != QDialog::Accepted)
         return;
     QPageLayout& page = setUp.page;
@@ -115,6 +115,13 @@ QString invalidPages(const QString& typed, int pageCount)
     return QStringLiteral("ページ指定[%1]が正しくありません。1から%2までのページを、1-3,5 のように指定して下さい。")
         .arg(typed)
         .arg(pageCount);
+}
+
+QString backwardRange(int from, int to)
+{
+    return QStringLiteral("印刷範囲[%1-%2]が正しくありません。先頭のページには末尾のページまでのページを指定して下さい。")
+        .arg(from)
+        .arg(to);
 }
 
 const QString kNoPageChosen =
@@ -205,8 +212,16 @@ void TQRPrintDialog::childEvent(QChildEvent* event)
         for (int tab = 0; tab < tabs->count(); ++tab)
             if (tabs->tabText(tab) == QLatin1String("Advanced"))
                 tabs->setTabText(tab, QStringLiteral("詳細設定"));
-    showPageInSetUp(*properties, *printer(), m_setUp);
+    showPageInSetUp(*properties, paperThatPrints(), m_setUp);
     connect(properties, &QDialog::accepted, this, [this, properties] { m_acceptedProperties = properties; });
+}
+
+QPageSize TQRPrintDialog::paperThatPrints()
+{
+    const QString printer = chosenPrinter();
+    if (printer.isEmpty())
+        return m_setUp.page.pageSize();
+    return paperAmong(askPrinterPapers(printer, m_patience), m_setUp.page.pageSize());
 }
 
 void TQRPrintDialog::refuse(const QString& message) { QMessageBox::warning(this, windowTitle(), message); }
@@ -227,7 +242,12 @@ std::optional<TQRPageChoice> TQRPrintDialog::chosenPages()
         choice.ranges = *pages;
     } else if (range && range->isChecked()) {
         const int from = part<QSpinBox>(*this, "from")->value();
-        choice.ranges.addRange(from, std::max(from, part<QSpinBox>(*this, "to")->value()));
+        const int to = part<QSpinBox>(*this, "to")->value();
+        if (from > to) {
+            refuse(backwardRange(from, to));
+            return std::nullopt;
+        }
+        choice.ranges.addRange(from, to);
     }
     choice.set = pageSetIn(*this);
     if (m_pageCount > 0 && pagesInPrintOrder(m_pageCount, choice).empty()) {
@@ -274,8 +294,6 @@ void TQRPrintDialog::accept()
         this->printer()->setPageRanges(chosen->ranges);
     m_setUp.pageSet = chosen->set;
     takeSetUpFromProperties();
-    if (this->printer()->outputFormat() == QPrinter::NativeFormat)
-        setPagesPerSheet(*this->printer(), m_setUp.pagesPerSheet);
 }
 
 void printPreviewThroughAnsweringDialog(QPrintPreviewDialog& preview, std::chrono::milliseconds patience,

@@ -24,17 +24,17 @@ QAction* previewAction(QPrintPreviewDialog& preview, const char* text);
 // that the print system answers at all, waiting at most its patience while
 // the windows keep answering; a silent one closes the dialog unprinted.
 //
-// Its printer properties open on the page the list goes on, and the page
-// and pages per sheet they hold become the set-up once the user accepted
-// them; otherwise the set-up stays as it was before the dialog, whatever
+// Its printer properties open on the page the list goes on, on the paper it
+// would print on with the printer chosen, and the page and pages per sheet
+// they hold become the set-up once the user accepted them; otherwise the set-up stays as it was before the dialog, whatever
 // printers were chosen meanwhile (Qt would set the properties' first offers,
 // the printer's default paper and one page a sheet).
 //
 // The pages offered are the document's own (1 to pageCount). The pages
 // chosen (a range, or pages typed as "1-3,5"), the page set and the order are
 // the printer's and the set-up's for the program to paint, for a printer and
-// a file alike; a choice holding no page is refused with a message, and the
-// dialog stays open.
+// a file alike; a choice holding no page, or a range that runs backwards,
+// is refused with a message, and the dialog stays open.
 class TQRPrintDialog : public QPrintDialog {
 public:
     TQRPrintDialog(QPrinter* printer, QWidget* parent, std::chrono::milliseconds patience, TQRPrintSetUp& setUp,
@@ -62,6 +62,9 @@ private:
     // system would choose the pages; the program chooses them for a file too.
     void offerPageChoices();
     void takeSetUpFromProperties();
+    // The paper the page prints on with the printer chosen in the dialog:
+    // the page's own in a file, and where the printer has it.
+    QPageSize paperThatPrints();
 
     std::chrono::milliseconds m_patience;
     TQRPrintSetUp& m_setUp;

@@ -93,48 +93,6 @@ QPageSize pageSizeOf(const TQRPage& page)
     return QPageSize(QPageSize::A4);
 }
 
-// A paper by its media name, which ends in its size ("na_letter_8.5x11in",
-// "iso_a4_210x297mm"); invalid for any other.
-QPageSize paperNamed(const QByteArray& media)
-{
-    const QByteArray size = media.mid(media.lastIndexOf('_') + 1);
-    const bool inches = size.endsWith("in");
-    if (!inches && !size.endsWith("mm"))
-        return {};
-    const QList<QByteArray> sides = size.chopped(2).split('x');
-    bool wide = false;
-    bool long_ = false;
-    const double width = sides.value(0).toDouble(&wide);
-    const double length = sides.value(1).toDouble(&long_);
-    if (sides.size() != 2 || !wide || !long_ || width <= 0 || length <= 0)
-        return {};
-    return QPageSize(QSizeF(width, length), inches ? QPageSize::Inch : QPageSize::Millimeter, QString(),
-                     QPageSize::FuzzyMatch);
-}
-
-bool takesCustomPapers(const PrinterPapers& papers)
-{
-    return std::any_of(papers.supported.begin(), papers.supported.end(),
-                       [](const QByteArray& media) { return media.startsWith("custom_min_"); });
-}
-
-// The paper the page goes on: its own where the printer has it, else the
-// printer's default paper. A printer that does not say takes the page's.
-QPageSize paperFor(const PrinterPapers& papers, const QPageSize& wanted)
-{
-    if (wanted.id() == QPageSize::Custom && takesCustomPapers(papers))
-        return wanted;
-    bool told = false;
-    for (const QByteArray& media : papers.supported) {
-        const QPageSize paper = paperNamed(media);
-        told = told || paper.isValid();
-        if (paper.isValid() && paper.isEquivalentTo(wanted))
-            return wanted;
-    }
-    const QPageSize preferred = paperNamed(papers.preferred);
-    return told && preferred.isValid() ? preferred : wanted;
-}
-
 QMarginsF marginsOf(const QPageLayout& page) { return page.margins(QPageLayout::Millimeter); }
 
 } // namespace
@@ -277,8 +235,10 @@ TQRPrintResult TQuickRep::Preview()
 // thread, and keep the scheduler's answer to itself. The pages therefore go
 // into a document of the program's own, which is handed over on a thread of
 // its own with the options the print dialog set. The document holds the
-// pages chosen in print order; the print system makes the copies and puts
-// the pages per sheet.
+// sheets as a PDF file does: the pages chosen in print order, as many on a
+// sheet as chosen, placed by the program. A print system placing them itself
+// lays its grid on the paper as it stands and turns landscape pages into it,
+// sideways and in another order. The print system makes the copies.
 TQRPrintResult TQuickRep::printChecked(QPrinter& printer, const TQRPrintSetUp& setUp) const
 {
     if (printedToFile(printer))
@@ -293,7 +253,7 @@ TQRPrintResult TQuickRep::printChecked(QPrinter& printer, const TQRPrintSetUp& s
         return {TQRPrintStatus::PrinterUnconfirmed, name};
     setUpPrinter(printer, papers, setUp.page);
     QByteArray document;
-    if (!paintDocument(printer, marginsOf(setUp.page), order, document))
+    if (!paintDocument(printer, marginsOf(setUp.page), order, setUp.pagesPerSheet, document))
         return {TQRPrintStatus::PrinterFailed, name};
     const PrintJob job{name, document, printer.docName(), printJobOptions(printer)};
     switch (handOverPrintJob(job, kPrintSystemPatience).status) {
@@ -319,9 +279,10 @@ TQRPrintResult TQuickRep::printToFile(QPrinter& printer, const TQRPrintSetUp& se
 }
 
 // The document that goes to the printer: its paper and resolution, and the
-// pages given.
+// sheets of the pages given. The printer's orientation becomes the sheets',
+// which the sides of a two-sided print follow.
 bool TQuickRep::paintDocument(QPrinter& printer, const QMarginsF& margins, const std::vector<int>& order,
-                              QByteArray& document) const
+                              const TQRPagesPerSheet& perSheet, QByteArray& document) const
 {
     QBuffer buffer(&document);
     if (!buffer.open(QIODevice::WriteOnly))
@@ -332,9 +293,10 @@ bool TQuickRep::paintDocument(QPrinter& printer, const QMarginsF& margins, const
     writer.setResolution(printer.resolution());
     QPageLayout layout = printer.pageLayout();
     layout.setMode(QPageLayout::FullPageMode);
-    if (!writer.setPageLayout(layout))
+    if (!writer.setPageLayout(layout) || !paintPages(writer, margins, order, perSheet))
         return false;
-    return paintPages(writer, margins, order);
+    printer.setPageOrientation(writer.pageLayout().orientation());
+    return true;
 }
 
 void TQuickRep::setPreviewHook(PreviewHook hook) { previewHook() = std::move(hook); }
@@ -447,7 +409,7 @@ void TQuickRep::setUpPrinter(QPrinter& printer, const PrinterPapers& papers, con
 {
     printer.setDocName(ReportTitle);
     QPageLayout layout = page;
-    layout.setPageSize(paperFor(papers, page.pageSize()));
+    layout.setPageSize(paperAmong(papers, page.pageSize()));
     putPageOnPrinter(printer, layout);
 }
 

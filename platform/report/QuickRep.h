@@ -187,7 +187,7 @@ private:
     TQRPrintResult printChecked(QPrinter& printer, const TQRPrintSetUp& setUp) const;
     TQRPrintResult printToFile(QPrinter& printer, const TQRPrintSetUp& setUp) const;
     bool paintDocument(QPrinter& printer, const QMarginsF& margins, const std::vector<int>& order,
-                       QByteArray& document) const;
+                       const TQRPagesPerSheet& perSheet, QByteArray& document) const;
     int reportUnits(double tenthsOfMm) const;
 
     std::vector<std::unique_ptr<TQRBand>> bands_;

@@ -248,6 +248,24 @@ http_t* connectTo(const QString& socket)
                         kPatienceMs, nullptr);
 }
 
+// The scheduler's answer to Get-Job-Attributes for the attributes asked
+// ("all" for every one); null when it did not answer.
+ipp_t* jobAttributes(const QString& socket, int jobId, const char* requested)
+{
+    http_t* http = connectTo(socket);
+    if (!http)
+        return nullptr;
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/jobs/%d", jobId);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, requested);
+    ipp_t* response = cupsDoRequest(http, request, "/");
+    httpClose(http);
+    return response;
+}
+
 } // namespace
 
 QMap<int, int> CupsScheduler::jobStates(const QString& queue, bool* ok) const
@@ -268,16 +286,7 @@ QMap<int, int> CupsScheduler::jobStates(const QString& queue, bool* ok) const
 
 QString CupsScheduler::jobAttribute(int jobId, const char* name) const
 {
-    http_t* http = connectTo(m_socket);
-    if (!http)
-        return {};
-    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
-    char uri[HTTP_MAX_URI];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/jobs/%d", jobId);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, name);
-    ipp_t* response = cupsDoRequest(http, request, "/");
+    ipp_t* response = jobAttributes(m_socket, jobId, name);
     QString value;
     if (ipp_attribute_t* attribute = ippFindAttribute(response, name, IPP_TAG_ZERO)) {
         char text[1024];
@@ -285,6 +294,16 @@ QString CupsScheduler::jobAttribute(int jobId, const char* name) const
         value = QString::fromUtf8(text).section(QLatin1Char(','), 0, 0);
     }
     ippDelete(response);
-    httpClose(http);
     return value;
+}
+
+QStringList CupsScheduler::jobAttributeNames(int jobId) const
+{
+    ipp_t* response = jobAttributes(m_socket, jobId, "all");
+    QStringList names;
+    for (ipp_attribute_t* attribute = ippFirstAttribute(response); attribute; attribute = ippNextAttribute(response))
+        if (ippGetGroupTag(attribute) == IPP_TAG_JOB && ippGetName(attribute))
+            names << QString::fromUtf8(ippGetName(attribute));
+    ippDelete(response);
+    return names;
 }

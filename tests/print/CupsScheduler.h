@@ -48,6 +48,8 @@ public:
     QMap<int, int> jobStates(const QString& queue, bool* ok) const;
     // One attribute of a job, as text (its first value); empty when it has none.
     QString jobAttribute(int jobId, const char* name) const;
+    // The names of every attribute of the job, the options it was given too.
+    QStringList jobAttributeNames(int jobId) const;
 
     // Waits until the job has finished and returns its state ("completed",
     // "aborted" or "canceled"); empty when it did not finish in time.

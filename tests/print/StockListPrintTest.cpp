@@ -42,9 +42,11 @@
 #include <QTabWidget>
 #include <QThread>
 #include <QTimer>
+#include <QXmlStreamReader>
 
 #include <cups/cups.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <functional>
@@ -501,7 +503,8 @@ void setUpPageInProperties(QPrintDialog& dialog, const PageSetUpStep& step, bool
 // What the user chooses in the preview's page set-up, its orientation
 // buttons or the print dialog's printer properties is what the preview shows
 // and what prints: the paper and how it lies, the margins the list is fitted
-// inside, and the pages per sheet. A choice made in the preview lasts
+// inside, and the pages per sheet, which the program puts on the sheets of
+// the document. A choice made in the preview lasts
 // through the print dialog unless its properties change it. The printer
 // offers Letter first and has A4, on which the list goes without a choice.
 TEST_F(StockListPrint, WhatThePageSetUpChoosesIsWhatPrints)
@@ -514,8 +517,8 @@ TEST_F(StockListPrint, WhatThePageSetUpChoosesIsWhatPrints)
         PageSetUpStep inProperties; // in the print dialog's properties
         bool cancelProperties;
         QString previewed;
-        QString pageSize; // of every page of the job's document, in points
-        QString numberUp; // of the job
+        QString pageSize; // of every sheet of the job's document, in points
+        int sheets;       // of the document, for the list's 3 pages
         double titleBelow; // the title's top lies below, in points
     };
     const QString a4Landscape = QStringLiteral("A4 landscape");
@@ -523,22 +526,20 @@ TEST_F(StockListPrint, WhatThePageSetUpChoosesIsWhatPrints)
     const QString wide = QStringLiteral("842 x 595");
     const QString tall = QStringLiteral("595 x 842");
     const Case cases[] = {
-        {"no choice", {}, false, {}, false, a4Landscape, wide, QStringLiteral("1"), 0},
-        {"portrait in page set-up", turnPortrait(), false, {}, false, a4Portrait, tall, QStringLiteral("1"), 0},
-        {"portrait button", {}, true, {}, false, a4Portrait, tall, QStringLiteral("1"), 0},
+        {"no choice", {}, false, {}, false, a4Landscape, wide, 3, 0},
+        {"portrait in page set-up", turnPortrait(), false, {}, false, a4Portrait, tall, 3, 0},
+        {"portrait button", {}, true, {}, false, a4Portrait, tall, 3, 0},
         {"Letter in page set-up", choosePaper(QPageSize::Letter), false, {}, false, QStringLiteral("Letter landscape"),
-         QStringLiteral("792 x 612"), QStringLiteral("1"), 0},
-        {"two a sheet in page set-up", choosePagesPerSheet(1), false, {}, false, a4Landscape, wide,
-         QStringLiteral("2"), 0},
+         QStringLiteral("792 x 612"), 3, 0},
+        // Two landscape pages lie one above the other on an upright sheet.
+        {"two a sheet in page set-up", choosePagesPerSheet(1), false, {}, false, a4Landscape, tall, 2, 0},
         {"two a sheet kept through the properties", choosePagesPerSheet(1), false, [](QDialog&) {}, false,
-         a4Landscape, wide, QStringLiteral("2"), 0},
+         a4Landscape, tall, 2, 0},
         {"four a sheet in the properties", choosePagesPerSheet(1), false, choosePagesPerSheet(2), false, a4Landscape,
-         wide, QStringLiteral("4"), 0},
-        {"portrait in the properties", {}, false, turnPortrait(), false, a4Landscape, tall, QStringLiteral("1"), 0},
-        {"portrait in cancelled properties", {}, false, turnPortrait(), true, a4Landscape, wide, QStringLiteral("1"),
-         0},
-        {"top margin of 60 mm", setTopMargin(60), false, {}, false, a4Landscape, wide, QStringLiteral("1"),
-         60 / 25.4 * 72},
+         wide, 1, 0},
+        {"portrait in the properties", {}, false, turnPortrait(), false, a4Landscape, tall, 3, 0},
+        {"portrait in cancelled properties", {}, false, turnPortrait(), true, a4Landscape, wide, 3, 0},
+        {"top margin of 60 mm", setTopMargin(60), false, {}, false, a4Landscape, wide, 3, 60 / 25.4 * 72},
     };
     const QString generic = QStringLiteral("drv:///sample.drv/generic.ppd");
     for (const Case& c : cases) {
@@ -569,14 +570,72 @@ TEST_F(StockListPrint, WhatThePageSetUpChoosesIsWhatPrints)
         EXPECT_TRUE(dialogSeen);
         EXPECT_EQ(previewed, c.previewed);
         const QString document = scheduler->documentOf(1);
-        EXPECT_GE(expectPagesOfSize(document, c.pageSize), 3) << scheduler->errorLog().toStdString();
+        EXPECT_EQ(expectPagesOfSize(document, c.pageSize), c.sheets) << scheduler->errorLog().toStdString();
         EXPECT_GT(pdfWordTop(document, 1, QStringLiteral("在庫一覧表")), c.titleBelow);
-        // Pages per sheet not asked for are one.
+        // The printer puts one page on a sheet: the document's.
         const QString numberUp = scheduler->jobAttribute(1, "number-up");
-        EXPECT_EQ(numberUp.isEmpty() ? QStringLiteral("1") : numberUp, c.numberUp);
+        EXPECT_TRUE(numberUp.isEmpty() || numberUp == QLatin1String("1")) << numberUp.toStdString();
         // The document's pages lie as they print: no option turns them.
         EXPECT_EQ(scheduler->jobAttribute(1, "landscape"), QString());
         EXPECT_EQ(scheduler->jobAttribute(1, "orientation-requested"), QString());
+    }
+}
+
+// The printer's properties open on the paper and orientation that print with
+// the printer chosen in the print dialog, whatever printer the preview showed:
+// the list keeps A4 on a printer that has it and in a file, though the
+// preview's printer (the default, a printer for Letter markets) has none.
+TEST_F(StockListPrint, ThePropertiesOpenOnThePaperThatPrints)
+{
+    std::unique_ptr<CupsScheduler> scheduler =
+        startScheduler(QStringLiteral("properties"), {}, QStringLiteral(MIREVO_PRINT_FIXTURES "/letter-only.ppd"));
+    ASSERT_NE(scheduler, nullptr);
+    const QString generic = QStringLiteral("generic");
+    ASSERT_EQ(scheduler->addFileQueue(generic, QStringLiteral("drv:///sample.drv/generic.ppd"),
+                                      QStringLiteral("Letter")),
+              QString());
+    const QString file = s_folder->filePath(QStringLiteral("properties.pdf"));
+    struct Case {
+        const char* name;
+        QString printer; // empty: a PDF file
+        const char* shown; // the paper the properties show
+        const char* printed; // every page's size, in points
+    };
+    const Case cases[] = {{"a printer with A4", generic, "A4", "842 x 595"},
+                          {"a PDF file", {}, "A4", "842 x 595"},
+                          {"the preview's printer", kQueue, "Letter", "792 x 612"}};
+    int jobs = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString shown;
+        bool landscape = false;
+        bool dialogSeen = false;
+        previewThenPrint(
+            [&](QPrintDialog& dialog) {
+                auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"));
+                printers->setCurrentIndex(
+                    printers->findText(c.printer.isEmpty() ? QStringLiteral("Print to File (PDF)") : c.printer));
+                if (c.printer.isEmpty())
+                    dialog.findChild<QLineEdit*>(QStringLiteral("filename"))->setText(file);
+                setUpPageInProperties(
+                    dialog,
+                    [&](QDialog& properties) {
+                        const auto* papers = properties.findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
+                        shown = papers->currentData().value<QPageSize>().key();
+                        landscape = properties.findChild<QRadioButton*>(QStringLiteral("landscape"))->isChecked();
+                    },
+                    true);
+                pressOk(dialog);
+            },
+            &dialogSeen);
+
+        EXPECT_TRUE(PrintStockList(&owner, &grid));
+
+        EXPECT_TRUE(dialogSeen);
+        EXPECT_EQ(shown.toStdString(), c.shown);
+        EXPECT_TRUE(landscape);
+        const QString printed = c.printer.isEmpty() ? file : scheduler->documentOf(++jobs);
+        EXPECT_EQ(expectPagesOfSize(printed, QString::fromLatin1(c.printed)), 1);
     }
 }
 
@@ -804,15 +863,98 @@ QList<QImage> drawnPages(const QString& file, const QString& folder)
     }
 }
 
-// The list's pages that the sheets of a PostScript output show, as
-// pagesOnSheets reads them. The text of PostScript made from embedded fonts
-// cannot be read back, so each sheet is matched to the page of the job's
-// document (whose footers read) that looks the same once the same driver
-// (the queue's PPD, through cupsfilter) has made PostScript of it alone.
-QString pagesOfPostScript(const QString& postScript, const QString& document, const QString& ppd,
-                          const QTemporaryDir& folder)
+// A footer of the list ("(3/5)") where a sheet shows it: the page's number,
+// the direction its text runs in and the footer's centre, in points from the
+// sheet's top left corner as a viewer shows the sheet.
+struct FooterOnSheet {
+    int page;
+    QPoint direction;
+    QPointF centre;
+};
+
+// The footers of one sheet read as sheetsAsHeld (below) says.
+QString sheetAsHeld(QList<FooterOnSheet> footers)
+{
+    if (footers.isEmpty())
+        return {};
+    const QPoint way = footers.first().direction;
+    for (FooterOnSheet& f : footers) {
+        if (f.direction != way)
+            return QStringLiteral("turned");
+        // Turned so that the text runs from left to right.
+        f.centre = QPointF(f.centre.x() * way.x() + f.centre.y() * way.y(),
+                           -f.centre.x() * way.y() + f.centre.y() * way.x());
+    }
+    std::sort(footers.begin(), footers.end(), [](const FooterOnSheet& a, const FooterOnSheet& b) {
+        return a.centre.y() < b.centre.y();
+    });
+    // Footers of one row lie at one height; the rows lie a page apart.
+    QList<QList<FooterOnSheet>> rows;
+    for (const FooterOnSheet& f : footers) {
+        if (rows.isEmpty() || f.centre.y() - rows.last().first().centre.y() > 3)
+            rows.append(QList<FooterOnSheet>());
+        rows.last().append(f);
+    }
+    QStringList read;
+    for (QList<FooterOnSheet>& row : rows) {
+        std::sort(row.begin(), row.end(),
+                  [](const FooterOnSheet& a, const FooterOnSheet& b) { return a.centre.x() < b.centre.x(); });
+        QStringList pages;
+        for (const FooterOnSheet& f : row)
+            pages << QString::number(f.page);
+        read << pages.join(QLatin1Char(' '));
+    }
+    return read.join(QStringLiteral(" / "));
+}
+
+// Each sheet of a PDF read as a person holds it, turned so that the list's
+// text reads upright: the list's pages by their footers, the rows from the
+// top separated by " / ", the pages of a row from the left by blanks; the
+// sheets separated by commas ("1 2 / 3 4,5"). A sheet on which pages lie
+// turned against each other reads "turned".
+QString sheetsAsHeld(const QString& pdf)
 {
     static const QRegularExpression footer(QStringLiteral(R"(\((\d+)/\d+\))"));
+    QXmlStreamReader text(runPdfTool(QStringLiteral("mutool"), {QStringLiteral("draw"), QStringLiteral("-F"),
+                                                                QStringLiteral("stext"), QStringLiteral("-o"),
+                                                                QStringLiteral("-"), pdf}));
+    QStringList sheets;
+    QList<FooterOnSheet> footers;
+    QString line;
+    QPoint direction;
+    QRectF box;
+    while (!text.atEnd()) {
+        text.readNext();
+        const QXmlStreamAttributes attributes = text.attributes();
+        if (text.isStartElement() && text.name() == QLatin1String("page")) {
+            footers.clear();
+        } else if (text.isStartElement() && text.name() == QLatin1String("line")) {
+            line.clear();
+            const QStringList dir = attributes.value(QLatin1String("dir")).toString().split(QLatin1Char(' '));
+            direction = QPoint(qRound(dir.value(0).toDouble()), qRound(dir.value(1).toDouble()));
+            const QStringList corners = attributes.value(QLatin1String("bbox")).toString().split(QLatin1Char(' '));
+            box = QRectF(QPointF(corners.value(0).toDouble(), corners.value(1).toDouble()),
+                         QPointF(corners.value(2).toDouble(), corners.value(3).toDouble()));
+        } else if (text.isStartElement() && text.name() == QLatin1String("char")) {
+            line += attributes.value(QLatin1String("c"));
+        } else if (text.isEndElement() && text.name() == QLatin1String("line")) {
+            for (auto it = footer.globalMatch(line); it.hasNext();)
+                footers.append({it.next().captured(1).toInt(), direction, box.center()});
+        } else if (text.isEndElement() && text.name() == QLatin1String("page")) {
+            sheets << sheetAsHeld(footers);
+        }
+    }
+    return sheets.join(QLatin1Char(','));
+}
+
+// The sheets of a PostScript output read as sheetsAsHeld reads a PDF. The
+// text of PostScript made from embedded fonts cannot be read back, so each
+// sheet is matched to the page of the job's document (whose text reads) that
+// looks the same once the same driver (the queue's PPD, through cupsfilter)
+// has made PostScript of it alone; an unmatched sheet reads "?".
+QString sheetsOfPostScript(const QString& postScript, const QString& document, const QString& ppd,
+                           const QTemporaryDir& folder)
+{
     QProcess driver;
     driver.setStandardOutputFile(folder.filePath(QStringLiteral("document.ps")));
     driver.start(QStringLiteral("cupsfilter"), {QStringLiteral("-p"), ppd, QStringLiteral("-i"),
@@ -822,26 +964,11 @@ QString pagesOfPostScript(const QString& postScript, const QString& document, co
     const QList<QImage> printed = drawnPages(postScript, folder.filePath(QStringLiteral("printed")));
     const QList<QImage> pages =
         drawnPages(folder.filePath(QStringLiteral("document.ps")), folder.filePath(QStringLiteral("document")));
+    const QStringList documentSheets = sheetsAsHeld(document).split(QLatin1Char(','));
     QStringList sheets;
     for (const QImage& sheet : printed) {
         const qsizetype page = pages.indexOf(sheet);
-        sheets << (page < 0 ? QStringLiteral("?") : footer.match(pdfText(document, int(page) + 1)).captured(1));
-    }
-    return sheets.join(QLatin1Char(','));
-}
-
-// The list's pages on each sheet of the PDF by their footers ("(3/5)" reads
-// 3): sheets separated by commas, pages on one sheet by "+".
-QString pagesOnSheets(const QString& pdf)
-{
-    static const QRegularExpression footer(QStringLiteral(R"(\((\d+)/\d+\))"));
-    QStringList sheets;
-    const int count = pdfPageCount(pdf);
-    for (int sheet = 1; sheet <= count; ++sheet) {
-        QStringList pages;
-        for (auto it = footer.globalMatch(pdfText(pdf, sheet)); it.hasNext();)
-            pages << it.next().captured(1);
-        sheets << pages.join(QLatin1Char('+'));
+        sheets << (page < 0 ? QStringLiteral("?") : documentSheets.value(page));
     }
     return sheets.join(QLatin1Char(','));
 }
@@ -852,13 +979,13 @@ QString printedPages(const CupsScheduler& scheduler, const PrintTarget& target, 
                      const QTemporaryDir& folder)
 {
     if (target.queue.isEmpty())
-        return pagesOnSheets(file);
+        return sheetsAsHeld(file);
     const QString state = scheduler.waitUntilFinished(jobId);
     EXPECT_EQ(state, QStringLiteral("completed")) << scheduler.errorLog().toStdString();
     const QString output = scheduler.outputOf(target.queue);
     const QString ppd = scheduler.folder() + QStringLiteral("/ppd/") + target.queue + QStringLiteral(".ppd");
-    return target.postScript ? pagesOfPostScript(output, scheduler.documentOf(jobId), ppd, folder)
-                             : pagesOnSheets(output);
+    return target.postScript ? sheetsOfPostScript(output, scheduler.documentOf(jobId), ppd, folder)
+                             : sheetsAsHeld(output);
 }
 
 class StockListPrintChoices : public StockListPrint {
@@ -940,6 +1067,23 @@ void choosePages(QPrintDialog& dialog, const PageChoiceInDialog& choice)
     dialog.findChild<QCheckBox*>(QStringLiteral("collate"))->setChecked(choice.collate);
 }
 
+// The job holds its options each under its own name, none of those that
+// the document holds itself (the pages chosen, the pages per sheet), and
+// never a value without its name (such as "1" from "number-up" "1"). 
+void expectOnlyNamedOptions(const CupsScheduler& scheduler, int job)
+{
+    static const QRegularExpression name(QStringLiteral("^[a-zA-Z][-a-zA-Z0-9_.]*$"));
+    const QStringList names = scheduler.jobAttributeNames(job);
+    EXPECT_TRUE(names.contains(QStringLiteral("media"))) << names.join(QLatin1Char(' ')).toStdString();
+    for (const QString& attribute : names)
+        EXPECT_TRUE(name.match(attribute).hasMatch()) << "attribute " << attribute.toStdString();
+    for (const char* own : {"page-set", "page-ranges", "number-up-layout"})
+        EXPECT_FALSE(names.contains(QLatin1String(own))) << own;
+    // The scheduler gives every job its default of one page a sheet.
+    const QString numberUp = scheduler.jobAttribute(job, "number-up");
+    EXPECT_TRUE(numberUp.isEmpty() || numberUp == QLatin1String("1")) << numberUp.toStdString();
+}
+
 // The pages that come out are the pages chosen in the print dialog: the
 // range (which holds only the list's pages) or the pages typed, then the odd
 // or even ones by the list's own page numbers, in the order chosen, with the
@@ -971,109 +1115,81 @@ TEST_F(StockListPrintChoices, ThePagesChosenAreThePagesThatPrint)
             EXPECT_EQ(printThrough(target, [&](QPrintDialog& dialog) { choosePages(dialog, c.choice); }).toStdString(),
                       c.printed);
             // The document holds the pages chosen: the scheduler chooses none.
-            if (!target.queue.isEmpty()) {
-                EXPECT_EQ(scheduler->jobAttribute(jobs, "page-set"), QString());
-                EXPECT_EQ(scheduler->jobAttribute(jobs, "page-ranges"), QString());
-            }
+            if (!target.queue.isEmpty())
+                expectOnlyNamedOptions(*scheduler, jobs);
         }
-}
-
-// Where on the sheet (a PDF page) a word lies: "top left", "bottom right", ...
-QString placeOnSheet(const QString& pdf, int sheet, const QString& word)
-{
-    const QString boxes = runPdfTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"),
-                                                                   QString::number(sheet), QStringLiteral("-l"),
-                                                                   QString::number(sheet), pdf, QStringLiteral("-")});
-    const QRegularExpressionMatch page =
-        QRegularExpression(QStringLiteral(R"re(<page width="([0-9.]+)" height="([0-9.]+)")re")).match(boxes);
-    const QRegularExpressionMatch box =
-        QRegularExpression(QStringLiteral(R"re(xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">%1<)re")
-                               .arg(QRegularExpression::escape(word)))
-            .match(boxes);
-    if (!page.hasMatch() || !box.hasMatch())
-        return QStringLiteral("nowhere");
-    const double x = (box.captured(1).toDouble() + box.captured(3).toDouble()) / 2;
-    const double y = (box.captured(2).toDouble() + box.captured(4).toDouble()) / 2;
-    return QString::fromLatin1(y < page.captured(2).toDouble() / 2 ? "top " : "bottom ")
-           + QString::fromLatin1(x < page.captured(1).toDouble() / 2 ? "left" : "right");
 }
 
 // Pages per sheet chosen in the preview's page set-up or the printer's
-// properties come out in the order their labels name, on a printer (the
-// scheduler's filters put them on the sheets) and in a PDF file (which puts
-// them there itself); a choice in the page set-up survives printers chosen
-// and chosen again in the print dialog.
+// properties come out on every printer as in a PDF file: each sheet, held
+// so that its text reads upright, shows the pages in the grid and the order
+// that their labels name, none turned against another, with the page set,
+// the order and the copies chosen. The program puts the pages on the sheets
+// and the job asks for one page a sheet. A choice in the page set-up
+// survives printers chosen and chosen again in the print dialog, and one
+// set back to one page a sheet leaves no option behind.
 TEST_F(StockListPrintChoices, PagesPerSheetComeOutAsChosen)
 {
-    // As the dialog labels them (右から左、上から下 in Japanese).
-    const QString rightToLeftTopDown = QCoreApplication::translate("QPrintDialog", "Right to Left, Top to Bottom");
-    const QString rightToLeftBottomUp = QCoreApplication::translate("QPrintDialog", "Right to Left, Bottom to Top");
+    const auto order = [](const char* label) {
+        return QCoreApplication::translate("QPrintDialog", label);
+    };
+    const PageChoiceInDialog every{nullptr, nullptr, 0, false, 1, true};
     struct Case {
         const char* name;
-        int target; // of targets
         PageSetUpStep inPreview;
         PageSetUpStep inProperties;
         bool toFileAndBack; // the print dialog's printer
-        int copies;         // not collated
-        const char* sheets; // the list's pages on each sheet, in number order
-        const char* layout; // number-up-layout of the job
-        const char* firstPage; // where (1/5) lies on the first sheet
+        PageChoiceInDialog pages;
+        const char* sheets; // as held
     };
     const Case cases[] = {
-        {"4, right to left, top down, in the page set-up", 0, choosePagesPerSheet(2, rightToLeftTopDown), {}, false,
-         1, "1+2+3+4,5", "rltb", "top right"},
-        {"4, right to left, bottom up, in the page set-up", 0, choosePagesPerSheet(2, rightToLeftBottomUp), {},
-         false, 1, "1+2+3+4,5", "rlbt", "bottom right"},
-        {"4, right to left, top down, in the properties", 0, {}, choosePagesPerSheet(2, rightToLeftTopDown), false,
-         1, "1+2+3+4,5", "rltb", "top right"},
-        {"2, through a file and back", 0, choosePagesPerSheet(1), {}, true, 1, "1+2,3+4,5", "lrtb", nullptr},
-        {"4, 2 uncollated copies", 0, choosePagesPerSheet(2), {}, false, 2, "1+2+3+4,1+2+3+4,5,5", "lrtb", nullptr},
-        {"4, right to left, bottom up, in a file", 2, choosePagesPerSheet(2, rightToLeftBottomUp), {}, false, 1,
-         "1+2+3+4,5", nullptr, "bottom right"},
-        {"4, right to left, top down, in a file", 2, choosePagesPerSheet(2, rightToLeftTopDown), {}, false, 1,
-         "1+2+3+4,5", nullptr, "top right"},
-        {"2 in a file", 2, choosePagesPerSheet(1), {}, false, 1, "1+2,3+4,5", nullptr, nullptr},
-        {"4, 2 uncollated copies, in a file", 2, choosePagesPerSheet(2), {}, false, 2, "1+2+3+4,1+2+3+4,5,5",
-         nullptr, nullptr},
+        {"2", choosePagesPerSheet(1), {}, false, every, "1 / 2,3 / 4,5"},
+        {"4", choosePagesPerSheet(2), {}, false, every, "1 2 / 3 4,5"},
+        {"6", choosePagesPerSheet(3), {}, false, every, "1 2 / 3 4 / 5"},
+        {"9", choosePagesPerSheet(4), {}, false, every, "1 2 3 / 4 5"},
+        {"16", choosePagesPerSheet(5), {}, false, every, "1 2 3 4 / 5"},
+        {"4, right to left, top down", choosePagesPerSheet(2, order("Right to Left, Top to Bottom")), {}, false,
+         every, "2 1 / 4 3,5"},
+        {"4, right to left, bottom up", choosePagesPerSheet(2, order("Right to Left, Bottom to Top")), {}, false,
+         every, "4 3 / 2 1,5"},
+        {"4, top down, left to right", choosePagesPerSheet(2, order("Top to Bottom, Left to Right")), {}, false,
+         every, "1 3 / 2 4,5"},
+        {"4, bottom up, right to left", choosePagesPerSheet(2, order("Bottom to Top, Right to Left")), {}, false,
+         every, "4 2 / 3 1,5"},
+        {"4, right to left, top down, in the properties", {},
+         choosePagesPerSheet(2, order("Right to Left, Top to Bottom")), false, every, "2 1 / 4 3,5"},
+        {"4, set back to 1 in the properties", choosePagesPerSheet(2), choosePagesPerSheet(0), false, every,
+         "1,2,3,4,5"},
+        {"2, through a file and back", choosePagesPerSheet(1), {}, true, every, "1 / 2,3 / 4,5"},
+        {"4, 2 uncollated copies", choosePagesPerSheet(2), {}, false, {nullptr, nullptr, 0, false, 2, false},
+         "1 2 / 3 4,1 2 / 3 4,5,5"},
+        {"4, odd, reversed, 2 collated copies", choosePagesPerSheet(2), {}, false,
+         {nullptr, nullptr, 1, true, 2, true}, "5 3 / 1,5 3 / 1"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const PrintTarget& target = targets[c.target];
-        const QString printed = printThrough(
-            target,
-            [&](QPrintDialog& dialog) {
-                if (c.toFileAndBack) {
-                    auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"));
-                    const int queue = printers->currentIndex();
-                    printers->setCurrentIndex(printers->findText(QStringLiteral("Print to File (PDF)")));
-                    printers->setCurrentIndex(queue);
-                }
-                if (c.inProperties)
-                    setUpPageInProperties(dialog, c.inProperties);
-                choosePages(dialog, {nullptr, nullptr, 0, false, c.copies, false});
-            },
-            [&](QPrintPreviewDialog& preview) {
-                if (c.inPreview)
-                    setUpPageInPreview(preview, c.inPreview);
-            });
-        QStringList sheets = printed.split(QLatin1Char(','));
-        for (QString& sheet : sheets) {
-            QStringList pages = sheet.split(QLatin1Char('+'));
-            pages.sort();
-            sheet = pages.join(QLatin1Char('+'));
+    for (const PrintTarget& target : targets)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(target.name) + ": " + c.name);
+            const QString printed = printThrough(
+                target,
+                [&](QPrintDialog& dialog) {
+                    if (c.toFileAndBack) {
+                        auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"));
+                        const int queue = printers->currentIndex();
+                        printers->setCurrentIndex(printers->findText(QStringLiteral("Print to File (PDF)")));
+                        printers->setCurrentIndex(queue);
+                    }
+                    if (c.inProperties)
+                        setUpPageInProperties(dialog, c.inProperties);
+                    choosePages(dialog, c.pages);
+                },
+                [&](QPrintPreviewDialog& preview) {
+                    if (c.inPreview)
+                        setUpPageInPreview(preview, c.inPreview);
+                });
+            EXPECT_EQ(printed.toStdString(), c.sheets);
+            if (!target.queue.isEmpty())
+                expectOnlyNamedOptions(*scheduler, jobs);
         }
-        EXPECT_EQ(sheets.join(QLatin1Char(',')).toStdString(), c.sheets);
-        if (c.firstPage) {
-            const QString output = target.queue.isEmpty() ? lastFile() : scheduler->outputOf(target.queue);
-            EXPECT_EQ(placeOnSheet(output, 1, QStringLiteral("(1/5)")).toStdString(), c.firstPage);
-        }
-        if (!target.queue.isEmpty()) {
-            // As many pages a sheet as the first sheet holds.
-            const QString first = QString::fromLatin1(c.sheets).section(QLatin1Char(','), 0, 0);
-            EXPECT_EQ(scheduler->jobAttribute(jobs, "number-up"), QString::number(first.count(QLatin1Char('+')) + 1));
-            EXPECT_EQ(scheduler->jobAttribute(jobs, "number-up-layout").toStdString(), c.layout);
-        }
-    }
 }
 
 // A choice that holds none of the list's pages is refused with a message,
@@ -1082,6 +1198,7 @@ TEST_F(StockListPrintChoices, PagesPerSheetComeOutAsChosen)
 TEST_F(StockListPrintChoices, AChoiceOfNoPagesIsRefused)
 {
     struct Case {
+        const char* range;
         const char* typed;
         int set;
         QString message;
@@ -1092,10 +1209,13 @@ TEST_F(StockListPrintChoices, AChoiceOfNoPagesIsRefused)
     };
     const QString none =
         QStringLiteral("指定した範囲に印刷するページがありません。印刷範囲とページセットを確認して下さい。");
+    const QString backward = QStringLiteral(
+        "印刷範囲[4-2]が正しくありません。先頭のページには末尾のページまでのページを指定して下さい。");
     const Case cases[] = {
-        {"6-9", 0, invalid("6-9")}, {"0", 0, invalid("0")},   {"3-2", 0, invalid("3-2")},
-        {"1;3", 0, invalid("1;3")}, {"", 0, invalid("")},     {"2", 1, none},
-        {"1,3,5", 2, none},
+        {nullptr, "6-9", 0, invalid("6-9")}, {nullptr, "0", 0, invalid("0")}, {nullptr, "3-2", 0, invalid("3-2")},
+        {nullptr, "1;3", 0, invalid("1;3")}, {nullptr, "", 0, invalid("")},   {nullptr, "2", 1, none},
+        {nullptr, "1,3,5", 2, none},         {"4-2", nullptr, 0, backward},   {"4-2", nullptr, 1, backward},
+        {"2-2", nullptr, 1, none},
     };
     bool dialogSeen = false;
     previewThenPrint(
@@ -1114,8 +1234,8 @@ TEST_F(StockListPrintChoices, AChoiceOfNoPagesIsRefused)
                 EXPECT_EQ(dialog.findChild<QRadioButton*>(QLatin1String(name))->text(), QString::fromUtf8(label));
             EXPECT_EQ(dialog.findChild<QGroupBox*>(QStringLiteral("duplex"))->title(), QStringLiteral("両面印刷"));
             for (const Case& c : cases) {
-                SCOPED_TRACE(c.typed);
-                choosePages(dialog, {nullptr, c.typed, c.set, false, 1, true});
+                SCOPED_TRACE(c.range ? c.range : c.typed);
+                choosePages(dialog, {c.range, c.typed, c.set, false, 1, true});
                 QString said;
                 WhenShown<QMessageBox> box([&](QMessageBox& message) {
                     said = message.text();

@@ -38,7 +38,7 @@ TEST(QRPageSetup, APageComesOutOfTheSetUpAsItWentIn)
         printer.setOutputFormat(QPrinter::PdfFormat);
         putPageOnPrinter(printer, c.page);
         QPageSetupDialog dialog(&printer);
-        showPageInSetUp(dialog, printer, TQRPrintSetUp{c.page, {}, TQRPageSet::All});
+        showPageInSetUp(dialog, printer.pageLayout().pageSize(), TQRPrintSetUp{c.page, {}, TQRPageSet::All});
 
         const std::optional<QPageLayout> back = pageInSetUp(dialog);
 
@@ -74,7 +74,7 @@ TEST(QRPageSetup, PagesPerSheetComeOutInTheOrderTheirLabelsName)
         SCOPED_TRACE(c.layout);
         QPageSetupDialog dialog(&printer);
         const TQRPagesPerSheet perSheet{QStringLiteral("4"), QString::fromLatin1(c.layout)};
-        showPageInSetUp(dialog, printer, TQRPrintSetUp{QPageLayout(), perSheet, TQRPageSet::All});
+        showPageInSetUp(dialog, printer.pageLayout().pageSize(), TQRPrintSetUp{QPageLayout(), perSheet, TQRPageSet::All});
         const auto* orders = dialog.findChild<QComboBox*>(QStringLiteral("pagesPerSheetLayoutCombo"));
         ASSERT_NE(orders, nullptr);
         EXPECT_EQ(orders->currentText(), QCoreApplication::translate("QPrintDialog", c.label));
