@@ -21,6 +21,8 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
@@ -248,6 +250,37 @@ void BM_PrintPreview(benchmark::State& state)
     TQuickRep::setPreviewHook({});
 }
 BENCHMARK(BM_PrintPreview)->ArgName("long_texts")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The print preview's print to a PDF file (the print dialog's "PDF ファイル
+// に出力") with copies: each sheet is painted once and its copies share its
+// content, so ten copies take about the time and size of one.
+void BM_PrintToFileCopies(benchmark::State& state)
+{
+    Book book(false);
+    QWidget owner;
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("list.pdf"));
+    const int copies = int(state.range(0));
+    const bool collate = state.range(1) != 0;
+    TQuickRep::setPreviewHook([&](TQuickRep&, QPrintPreviewDialog& preview) {
+        preview.printer()->setOutputFileName(file);
+        preview.printer()->setCopyCount(copies);
+        preview.printer()->setCollateCopies(collate);
+        if (auto* pages = preview.findChild<QPrintPreviewWidget*>())
+            pages->print();
+    });
+    for (auto _ : state)
+        PrintStockList(&owner, &book.grid);
+    TQuickRep::setPreviewHook({});
+    state.counters["file_MB"] = double(QFileInfo(file).size()) / 1e6;
+}
+BENCHMARK(BM_PrintToFileCopies)
+    ->ArgNames({"copies", "collate"})
+    ->Args({1, 1})
+    ->Args({10, 1})
+    ->Args({10, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // ---------------------------------------------------------------- the floor
 

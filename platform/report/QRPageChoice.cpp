@@ -77,24 +77,24 @@ std::vector<int> pagesInPrintOrder(int pageCount, const TQRPageChoice& choice)
     return pages;
 }
 
-std::vector<std::vector<int>> sheetsInPrintOrder(const std::vector<int>& pages, std::size_t places, int copies,
-                                                 bool collate)
+std::vector<std::vector<int>> sheetsOf(const std::vector<int>& pages, std::size_t places)
 {
     std::vector<std::vector<int>> sheets;
     const std::size_t perSheet = std::max<std::size_t>(1, places);
     for (std::size_t first = 0; first < pages.size(); first += perSheet)
         sheets.emplace_back(pages.begin() + std::ptrdiff_t(first),
                             pages.begin() + std::ptrdiff_t(std::min(pages.size(), first + perSheet)));
-    const std::size_t times = std::size_t(std::max(1, copies));
-    std::vector<std::vector<int>> printed;
-    printed.reserve(sheets.size() * times);
-    if (collate) {
-        for (std::size_t copy = 0; copy < times; ++copy)
-            printed.insert(printed.end(), sheets.begin(), sheets.end());
-    } else {
-        for (const std::vector<int>& sheet : sheets)
-            printed.insert(printed.end(), times, sheet);
-    }
+    return sheets;
+}
+
+std::vector<int> copiesInPrintOrder(std::size_t sheets, int copies, bool collate)
+{
+    const int times = std::max(1, copies);
+    std::vector<int> printed;
+    printed.reserve(sheets * std::size_t(times));
+    for (int outer = 0; outer < (collate ? times : int(sheets)); ++outer)
+        for (int inner = 0; inner < (collate ? int(sheets) : times); ++inner)
+            printed.push_back(collate ? inner : outer);
     return printed;
 }
 

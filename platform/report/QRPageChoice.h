@@ -26,11 +26,13 @@ struct TQRPageChoice {
 // Empty when the choice holds no page of the document.
 std::vector<int> pagesInPrintOrder(int pageCount, const TQRPageChoice& choice);
 
-// The sheets in the order they come out, as a printer makes copies: the
-// pages given a sheet's places at a time, every sheet of one copy in turn
-// when collated, otherwise each sheet as often as there are copies.
-std::vector<std::vector<int>> sheetsInPrintOrder(const std::vector<int>& pages, std::size_t places, int copies,
-                                                 bool collate);
+// The pages given on sheets, a sheet's places at a time.
+std::vector<std::vector<int>> sheetsOf(const std::vector<int>& pages, std::size_t places);
+
+// The sheets (0-based) in the order they come out, as a printer makes
+// copies: every sheet of one copy in turn when collated, otherwise each
+// sheet as often as there are copies.
+std::vector<int> copiesInPrintOrder(std::size_t sheets, int copies, bool collate);
 
 // Pages typed as "1-3,5": page numbers and ranges, separated by commas,
 // blanks allowed; none when the text is not that or names a page outside

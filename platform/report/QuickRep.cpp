@@ -1,11 +1,13 @@
 #include "platform/report/QuickRep.h"
 
+#include "platform/report/PdfPageRepeats.h"
 #include "platform/report/PrintSubmission.h"
 #include "platform/report/QRPageSetup.h"
 #include "platform/report/QRPrintDialog.h"
 #include "platform/ui/DecoratedWindowPlacement.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPaintEngine>
@@ -15,6 +17,7 @@
 #include <QPrintPreviewWidget>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QSaveFile>
 #include <QTransform>
 
 #include <algorithm>
@@ -60,6 +63,22 @@ std::vector<int> chosenPages(const QPrinter& printer, TQRPageSet set, int pageCo
     choice.set = set;
     choice.lastFirst = printer.pageOrder() == QPrinter::LastPageFirst;
     return pagesInPrintOrder(pageCount, choice);
+}
+
+// The sheets of a PDF file shown in the order given, each later showing
+// sharing the sheet's content. A file that cannot be made so is removed: it
+// would hold fewer copies than asked for.
+bool showCopiesInFile(const QString& path, const std::vector<int>& order)
+{
+    QFile painted(path);
+    const QByteArray copies =
+        painted.open(QIODevice::ReadOnly) ? repeatPdfPages(painted.readAll(), order) : QByteArray();
+    painted.close();
+    QSaveFile file(path);
+    if (!copies.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(copies) == copies.size() && file.commit())
+        return true;
+    QFile::remove(path);
+    return false;
 }
 
 bool printedToFile(const QPrinter& printer) { return printer.outputFormat() == QPrinter::PdfFormat; }
@@ -265,7 +284,8 @@ TQRPrintResult TQuickRep::printChecked(QPrinter& printer, const TQRPrintSetUp& s
 }
 
 // A PDF file makes no copies and puts no pages per sheet of its own: the
-// file holds every sheet as a printer would put it out.
+// file holds every sheet as a printer would put it out. Each sheet is
+// painted once; the copies show it again.
 TQRPrintResult TQuickRep::printToFile(QPrinter& printer, const TQRPrintSetUp& setUp) const
 {
     const QString file = printer.outputFileName();
@@ -273,9 +293,11 @@ TQRPrintResult TQuickRep::printToFile(QPrinter& printer, const TQRPrintSetUp& se
     if (order.empty())
         return {TQRPrintStatus::NotPrinted, file};
     setUpPrinter(printer, {}, setUp.page);
-    const bool painted = paintPages(printer, marginsOf(setUp.page), order, setUp.pagesPerSheet, printer.copyCount(),
-                                    printer.collateCopies());
-    return {painted && fileWritten(file) ? TQRPrintStatus::Printed : TQRPrintStatus::FileFailed, file};
+    std::size_t sheets = 0;
+    bool written = paintPages(printer, marginsOf(setUp.page), order, setUp.pagesPerSheet, &sheets) && fileWritten(file);
+    if (written && printer.copyCount() > 1)
+        written = showCopiesInFile(file, copiesInPrintOrder(sheets, printer.copyCount(), printer.collateCopies()));
+    return {written ? TQRPrintStatus::Printed : TQRPrintStatus::FileFailed, file};
 }
 
 // The document that goes to the printer: its paper and resolution, and the
@@ -447,7 +469,7 @@ bool TQuickRep::paintPages(QPagedPaintDevice& device, const QMarginsF& margins) 
 }
 
 bool TQuickRep::paintPages(QPagedPaintDevice& device, const QMarginsF& margins, const std::vector<int>& order,
-                           const TQRPagesPerSheet& perSheet, int copies, bool collate) const
+                           const TQRPagesPerSheet& perSheet, std::size_t* sheetsPainted) const
 {
     // Lengths in device units from here: the page as it lies on its paper,
     // and the sheet the pages go on.
@@ -475,8 +497,11 @@ bool TQuickRep::paintPages(QPagedPaintDevice& device, const QMarginsF& margins, 
         places.push_back(QTransform(onPage.scale, 0, 0, onPage.scale, onPage.offset.x(), onPage.offset.y())
                          * QTransform(onSheet.scale, 0, 0, onSheet.scale, onSheet.offset.x(), onSheet.offset.y()));
     }
+    const std::vector<std::vector<int>> sheets = sheetsOf(order, places.size());
+    if (sheetsPainted)
+        *sheetsPainted = sheets.size();
     bool first = true;
-    for (const std::vector<int>& pages : sheetsInPrintOrder(order, places.size(), copies, collate)) {
+    for (const std::vector<int>& pages : sheets) {
         if (!first)
             device.newPage();
         first = false;

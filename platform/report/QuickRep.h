@@ -156,10 +156,10 @@ public:
     bool paintPages(QPagedPaintDevice& device, const QMarginsF& margins) const;
     // Paints the pages given (0-based), in their order, as many on a sheet
     // as asked (see sheetLayout; the device's paper is turned as the sheet
-    // lies), each page as the one above, scaled into its place; the sheets
-    // as often as there are copies (see sheetsInPrintOrder).
+    // lies), each page as the one above, scaled into its place. The number
+    // of sheets goes to sheetsPainted, if given.
     bool paintPages(QPagedPaintDevice& device, const QMarginsF& margins, const std::vector<int>& order,
-                    const TQRPagesPerSheet& perSheet = {}, int copies = 1, bool collate = true) const;
+                    const TQRPagesPerSheet& perSheet = {}, std::size_t* sheetsPainted = nullptr) const;
     // Paints one laid-out page (0-based) in report units through the painter's
     // transform.
     void paintPage(QPainter& painter, int index) const;

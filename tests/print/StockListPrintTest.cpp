@@ -1192,6 +1192,32 @@ TEST_F(StockListPrintChoices, PagesPerSheetComeOutAsChosen)
         }
 }
 
+// Copies in a PDF file show each sheet again, sharing its content: the
+// sheets come out as a printer's copies do, and ten copies make a file
+// hardly larger than one.
+TEST_F(StockListPrintChoices, CopiesInAFileShareTheirSheets)
+{
+    const PrintTarget& file = targets[2];
+    const PageChoiceInDialog one{nullptr, nullptr, 0, false, 1, true};
+    EXPECT_EQ(printThrough(file, [&](QPrintDialog& dialog) { choosePages(dialog, one); }).toStdString(),
+              "1,2,3,4,5");
+    const qint64 oneCopy = QFileInfo(lastFile()).size();
+    struct Case {
+        const char* name;
+        PageChoiceInDialog pages;
+        const char* first; // the first sheets that come out
+    };
+    const Case cases[] = {{"collated", {nullptr, nullptr, 0, false, 10, true}, "1,2,3,4,5,1,2"},
+                          {"uncollated", {nullptr, nullptr, 0, false, 10, false}, "1,1,1,1,1,1,1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString sheets = printThrough(file, [&](QPrintDialog& dialog) { choosePages(dialog, c.pages); });
+        EXPECT_EQ(sheets.count(QLatin1Char(',')) + 1, 50);
+        EXPECT_TRUE(sheets.startsWith(QLatin1String(c.first))) << sheets.toStdString();
+        EXPECT_LE(QFileInfo(lastFile()).size(), oneCopy * 13 / 10);
+    }
+}
+
 // A choice that holds none of the list's pages is refused with a message,
 // and the dialog stays open for another; the range offers only the list's
 // pages.

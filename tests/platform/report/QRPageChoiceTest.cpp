@@ -67,8 +67,9 @@ TEST(QRPageChoice, CopiesRepeatTheSheets)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sheets);
         QStringList sheets;
-        for (const std::vector<int>& sheet : sheetsInPrintOrder({0, 1, 2}, c.places, c.copies, c.collate))
-            sheets << numbers(sheet);
+        const std::vector<std::vector<int>> painted = sheetsOf({0, 1, 2}, c.places);
+        for (const int sheet : copiesInPrintOrder(painted.size(), c.copies, c.collate))
+            sheets << numbers(painted[std::size_t(sheet)]);
         EXPECT_EQ(sheets.join(QLatin1Char('|')).toStdString(), c.sheets);
     }
 }
