@@ -61,5 +61,9 @@ QString PrivateHome::enter()
     }
     keepDisplayKey();
     setVariable("HOME", root.path());
+    // No print system but a test's own: the machine's scheduler and its
+    // default printer (its paper) stay out of the tests. A test program that
+    // starts a scheduler points the variable at it.
+    setVariable("CUPS_SERVER", root.filePath(QStringLiteral(".cups-none.sock")));
     return {};
 }

@@ -4,7 +4,9 @@
 // directory rules point into a fresh temporary folder for the whole run, so
 // that what Qt, fontconfig or a program the tests start keeps for its user
 // (the file dialog's history, caches, logs) never lands in the home of
-// whoever runs the tests. Children started by the tests inherit it.
+// whoever runs the tests. Children started by the tests inherit it. The
+// machine's print system stays out of it too: CUPS_SERVER points at a
+// scheduler that is not there.
 //
 // Make it first thing in main, before anything reads those variables, and
 // keep it a local of main: the folder goes with the object, and a forked
