@@ -39,15 +39,14 @@ double scaleInto(QSizeF page, QSizeF place)
     return std::min(place.width() / page.width(), place.height() / page.height());
 }
 
-// The places of a grid on the sheet in the order the layout fills them.
-std::vector<QRectF> placesInOrder(QSizeF sheet, int columns, int rows, const QString& layout)
+// The places of a grid of pages of the size given from the corner given,
+// in the order the layout fills them.
+std::vector<QRectF> placesInOrder(QPointF corner, QSizeF page, int columns, int rows, const QString& layout)
 {
     const QString order = layout.isEmpty() ? QStringLiteral("lrtb") : layout;
     const bool acrossFirst = order.startsWith(QLatin1String("lr")) || order.startsWith(QLatin1String("rl"));
     const bool rightToLeft = order.contains(QLatin1String("rl"));
     const bool bottomToTop = order.contains(QLatin1String("bt"));
-    const double width = sheet.width() / columns;
-    const double height = sheet.height() / rows;
     std::vector<QRectF> places;
     const int outer = acrossFirst ? rows : columns;
     const int inner = acrossFirst ? columns : rows;
@@ -59,9 +58,30 @@ std::vector<QRectF> placesInOrder(QSizeF sheet, int columns, int rows, const QSt
                 column = columns - 1 - column;
             if (bottomToTop)
                 row = rows - 1 - row;
-            places.emplace_back(column * width, row * height, width, height);
+            places.emplace_back(corner + QPointF(column * page.width(), row * page.height()), page);
         }
     return places;
+}
+
+// A grid of pages on a sheet: its scale, and where its first page's corner
+// lies so that the content of the grid is centred inside the margins.
+struct GridOnSheet {
+    double scale = 0;
+    QPointF corner;
+};
+
+GridOnSheet gridOnSheet(QSizeF page, QSizeF sheet, int across, int down, const QMarginsF& margins)
+{
+    const QSizeF content(across * page.width() - margins.left() - margins.right(),
+                         down * page.height() - margins.top() - margins.bottom());
+    const QSizeF room(sheet.width() - margins.left() - margins.right(),
+                      sheet.height() - margins.top() - margins.bottom());
+    if (content.isEmpty() || room.isEmpty())
+        return {};
+    const double scale = scaleInto(content, room);
+    const QPointF contentCorner(margins.left() + (room.width() - content.width() * scale) / 2,
+                                margins.top() + (room.height() - content.height() * scale) / 2);
+    return {scale, contentCorner - QPointF(margins.left(), margins.top()) * scale};
 }
 
 } // namespace
@@ -116,7 +136,8 @@ std::optional<QPageRanges> typedPages(const QString& text, int lastPage)
     return ranges;
 }
 
-TQRSheetLayout sheetLayout(const TQRPagesPerSheet& perSheet, QSizeF page, QSizeF paperPortrait)
+TQRSheetLayout sheetLayout(const TQRPagesPerSheet& perSheet, QSizeF page, QSizeF paperPortrait,
+                           const QMarginsF& margins)
 {
     const QPageLayout::Orientation pageOrientation =
         page.width() > page.height() ? QPageLayout::Landscape : QPageLayout::Portrait;
@@ -125,18 +146,20 @@ TQRSheetLayout sheetLayout(const TQRPagesPerSheet& perSheet, QSizeF page, QSizeF
         return {pageOrientation, {QRectF(QPointF(), page)}};
     // The sheet lies as the pages do unless the other way takes them larger.
     TQRSheetLayout best;
-    double bestScale = -1;
+    double bestScale = 0;
     for (const QPageLayout::Orientation orientation : {pageOrientation, pageOrientation == QPageLayout::Portrait
                                                                             ? QPageLayout::Landscape
                                                                             : QPageLayout::Portrait}) {
         const QSizeF sheet = orientation == QPageLayout::Portrait ? paperPortrait : paperPortrait.transposed();
         for (const auto& [across, down] : {std::pair{columns, rows}, std::pair{rows, columns}}) {
-            const double scale = scaleInto(page, QSizeF(sheet.width() / across, sheet.height() / down));
-            if (scale > bestScale * (1 + 1e-9)) {
-                bestScale = scale;
-                best = {orientation, placesInOrder(sheet, across, down, perSheet.layout)};
+            const GridOnSheet grid = gridOnSheet(page, sheet, across, down, margins);
+            if (grid.scale > bestScale * (1 + 1e-9)) {
+                bestScale = grid.scale;
+                best = {orientation, placesInOrder(grid.corner, page * grid.scale, across, down, perSheet.layout)};
             }
         }
     }
+    if (best.places.empty())
+        return {pageOrientation, {QRectF(QPointF(), page)}};
     return best;
 }

@@ -5,6 +5,7 @@
 // document's own page numbers. The program paints exactly these pages, so
 // that no later step (a print system choosing odd pages of a reversed
 // document, a PDF file that makes no copies) prints others.
+#include <QMarginsF>
 #include <QPageLayout>
 #include <QPageRanges>
 #include <QRectF>
@@ -46,17 +47,22 @@ struct TQRPagesPerSheet {
     QString layout; // empty: not asked for
 };
 
-// How pages go onto a sheet for pages per sheet: the sheet's orientation and
-// each place's rectangle on it, in the order the places fill.
+// How pages go onto a sheet: the sheet's orientation and each place's
+// rectangle on it, in the order the places fill.
 struct TQRSheetLayout {
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
     std::vector<QRectF> places;
 };
 
-// The sheet for pages of the size given (as they lie) on the paper given:
-// the grid that the count stands for (2: 2x1, 4: 2x2, 6: 3x2, 9: 3x3, 16:
-// 4x4), turned and with the sheet turned as the pages come out largest,
-// filled in the order the layout names ("lrtb": left to right, then top to
-// bottom; "btrl": bottom to top, then right to left; ...). A sheet of one
-// place for one page a sheet or a count it does not know.
-TQRSheetLayout sheetLayout(const TQRPagesPerSheet& perSheet, QSizeF page, QSizeF paperPortrait);
+// The sheet for pages of the size given (as they lie, in millimetres) on the
+// paper given (upright), each page's content inside the margins given: the
+// grid that the count stands for (2: 2x1, 4: 2x2, 6: 3x2, 9: 3x3, 16: 4x4),
+// turned and with the sheet turned as the pages come out largest, filled in
+// the order the layout names ("lrtb": left to right, then top to bottom;
+// "btrl": bottom to top, then right to left; ...). The pages lie side by
+// side, one scale, as large as lets the content of the outer ones keep the
+// same margins free at the edges of the sheet; the content of two pages
+// lies their scaled margins apart. A sheet of one place for one page a
+// sheet or a count it does not know.
+TQRSheetLayout sheetLayout(const TQRPagesPerSheet& perSheet, QSizeF page, QSizeF paperPortrait,
+                           const QMarginsF& margins = {});

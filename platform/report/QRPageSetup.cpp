@@ -6,6 +6,7 @@
 #include <QDoubleSpinBox>
 #include <QPrinter>
 #include <QRadioButton>
+#include <QStackedWidget>
 
 #include <algorithm>
 #include <array>
@@ -37,6 +38,24 @@ QPageLayout::Orientation orientationIn(const QWidget& dialog)
 {
     const auto* portrait = part<QRadioButton>(dialog, "portrait");
     return !portrait || portrait->isChecked() ? QPageLayout::Portrait : QPageLayout::Landscape;
+}
+
+void showOrientation(QWidget& dialog, QPageLayout::Orientation orientation)
+{
+    // A click, as the dialog follows its buttons' clicks only.
+    auto* button = part<QRadioButton>(dialog, orientation == QPageLayout::Portrait ? "portrait" : "landscape");
+    if (button && !button->isChecked())
+        button->click();
+}
+
+// A part the dialog offers: not hidden, but for the pages of its tabs that
+// are not showing.
+bool offered(const QWidget& widget, const QWidget& dialog)
+{
+    for (const QWidget* w = &widget; w && w != &dialog; w = w->parentWidget())
+        if (w->isHidden() && !qobject_cast<const QStackedWidget*>(w->parentWidget()))
+            return false;
+    return true;
 }
 
 // The item whose job option value is the one given.
@@ -132,6 +151,7 @@ bool takesCustomPapers(const PrinterPapers& papers)
 void showPageInSetUp(QWidget& dialog, const QPageSize& printed, const TQRPrintSetUp& setUp)
 {
     const QPageLayout::Unit unit = unitOf(dialog);
+    showOrientation(dialog, setUp.page.orientation());
     selectPaper(dialog, printed, unit);
     QPageLayout inUnits = setUp.page;
     inUnits.setUnits(unit);
@@ -171,13 +191,26 @@ std::optional<TQRPagesPerSheet> pagesPerSheetInSetUp(const QWidget& dialog)
 {
     const auto* counts = part<QComboBox>(dialog, "pagesPerSheetCombo");
     const auto* layouts = part<QComboBox>(dialog, "pagesPerSheetLayoutCombo");
-    if (!counts || !layouts || !counts->isVisibleTo(&dialog))
+    if (!counts || !layouts || !offered(*counts, dialog))
         return std::nullopt;
     const int count = counts->currentData().toInt();
     const int layout = layouts->currentData().toInt();
     if (count < 0 || std::size_t(count) >= kCounts.size() || layout < 0 || std::size_t(layout) >= kLayouts.size())
         return std::nullopt;
     return TQRPagesPerSheet{QLatin1String(kCounts[std::size_t(count)]), QLatin1String(kLayouts[std::size_t(layout)])};
+}
+
+TQRPrintSetUp setUpChosenIn(const QWidget& dialog, const QPageSize& printed, const TQRPrintSetUp& before)
+{
+    TQRPrintSetUp chosen = before;
+    if (std::optional<QPageLayout> page = pageInSetUp(dialog)) {
+        if (page->pageSize().isEquivalentTo(printed))
+            page->setPageSize(before.page.pageSize());
+        chosen.page = *page;
+    }
+    if (const std::optional<TQRPagesPerSheet> perSheet = pagesPerSheetInSetUp(dialog))
+        chosen.pagesPerSheet = *perSheet;
+    return chosen;
 }
 
 QPageSize paperAmong(const PrinterPapers& papers, const QPageSize& wanted)

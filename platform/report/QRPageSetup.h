@@ -25,10 +25,19 @@ struct TQRPrintSetUp {
     TQRPageSet pageSet = TQRPageSet::All;
 };
 
-// Puts the set-up into the dialog: the paper that prints (where the dialog
-// offers it), the margins of the page and the pages per sheet and their
-// order. The orientation is the printer's, which the dialog opens on.
+// Puts the set-up into the dialog: the page's orientation, the paper that
+// prints (where the dialog offers it), the margins of the page and the pages
+// per sheet and their order. Every opening of a dialog gets it anew, since
+// a dialog that was cancelled goes back to what it was made with.
 void showPageInSetUp(QWidget& dialog, const QPageSize& printed, const TQRPrintSetUp& setUp);
+
+// The set-up that the dialog holds once accepted, shown on the paper
+// printed (see showPageInSetUp) with the set-up before. The paper counts as
+// chosen only when it is another than the one the dialog showed: the one
+// shown is merely the one that prints, and the page keeps its own paper for
+// every printer that has it. The orientation, margins and pages per sheet
+// are the dialog's; what the dialog does not hold stays as it was.
+TQRPrintSetUp setUpChosenIn(const QWidget& dialog, const QPageSize& printed, const TQRPrintSetUp& before);
 
 // The page that the set-up of the dialog holds, in millimetres, or none
 // when the dialog has no page set-up.
@@ -36,8 +45,8 @@ std::optional<QPageLayout> pageInSetUp(const QWidget& dialog);
 
 // The pages per sheet and their order that the set-up of the dialog holds,
 // by what its items say (Qt's own dialog names two of the orders the other
-// way round when it sets them on the printer); none when the dialog does not
-// offer them.
+// way round when it sets them on the printer), whichever of its tabs shows;
+// none when the dialog does not offer them.
 std::optional<TQRPagesPerSheet> pagesPerSheetInSetUp(const QWidget& dialog);
 
 // The paper the page goes on among a printer's papers: its own where the

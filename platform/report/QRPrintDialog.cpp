@@ -4,6 +4,7 @@
 #include "platform/report/QRPageSetup.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QChildEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -14,6 +15,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -59,43 +61,45 @@ void showOrientation(QPrintPreviewDialog& preview, QPageLayout::Orientation orie
 }
 
 // The page set-up opens on the set-up the preview shows; what it holds when
-// accepted is the page the list goes on and the pages per sheet.
+// accepted is the set-up, shown on the paper the dialog then holds.
 void choosePage(QPrintPreviewDialog& preview, TQRPrintSetUp& setUp)
 {
     QPrinter& printer = *preview.printer();
+    const QPageSize printed = printer.pageLayout().pageSize();
     QPageSetupDialog dialog(&printer, &preview);
-    showPageInSetUp(dialog, printer.pageLayout().pageSize(), setUp);
+    showPageInSetUp(dialog, printed, setUp);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    QPageLayout& page = setUp.page;
-    if (const std::optional<QPageLayout> chosen = pageInSetUp(dialog)) {
-        page = *chosen;
-    } else {
-        page.setPageSize(printer.pageLayout().pageSize());
-        page.setOrientation(printer.pageLayout().orientation());
-    }
-    if (const std::optional<TQRPagesPerSheet> perSheet = pagesPerSheetInSetUp(dialog))
-        setUp.pagesPerSheet = *perSheet;
-    putPageOnPrinter(printer, page);
-    showOrientation(preview, page.orientation());
+    setUp = setUpChosenIn(dialog, printed, setUp);
+    QPageLayout shown = setUp.page;
+    if (const std::optional<QPageLayout> inDialog = pageInSetUp(dialog))
+        shown.setPageSize(inDialog->pageSize());
+    putPageOnPrinter(printer, shown);
+    showOrientation(preview, setUp.page.orientation());
     if (auto* pages = preview.findChild<QPrintPreviewWidget*>())
         pages->updatePreview();
 }
 
-// The orientation buttons turn the page the list goes on.
+// The orientation buttons turn the page the list goes on; the preview then
+// shows the sheets it goes on (which the preview's own handling, turning
+// its printer, would not).
 void followOrientation(QPrintPreviewDialog& preview, TQRPrintSetUp& setUp)
 {
-    for (const char* text : {"Portrait", "Landscape"})
-        if (QAction* action = previewAction(preview, text))
-            QObject::connect(action, &QAction::triggered, &preview, [&preview, &setUp] {
-                setUp.page.setOrientation(preview.printer()->pageLayout().orientation());
-            });
-}
-
-int previewedPages(QPrintPreviewDialog& preview)
-{
-    const auto* pages = preview.findChild<QPrintPreviewWidget*>();
-    return pages ? pages->pageCount() : 0;
+    auto* pages = preview.findChild<QPrintPreviewWidget*>();
+    const std::pair<const char*, QPageLayout::Orientation> buttons[] = {{"Portrait", QPageLayout::Portrait},
+                                                                         {"Landscape", QPageLayout::Landscape}};
+    for (const auto& [text, orientation] : buttons) {
+        QAction* action = previewAction(preview, text);
+        if (!action || !pages)
+            continue;
+        QObject::disconnect(action, nullptr, pages, nullptr);
+        if (action->actionGroup())
+            QObject::disconnect(action->actionGroup(), nullptr, &preview, nullptr);
+        QObject::connect(action, &QAction::triggered, &preview, [pages, &setUp, orientation = orientation] {
+            setUp.page.setOrientation(orientation);
+            pages->updatePreview();
+        });
+    }
 }
 
 TQRPageSet pageSetIn(const QPrintDialog& dialog)
@@ -140,7 +144,7 @@ QAction* previewAction(QPrintPreviewDialog& preview, const char* text)
 
 TQRPrintDialog::TQRPrintDialog(QPrinter* printer, QWidget* parent, std::chrono::milliseconds patience,
                                TQRPrintSetUp& setUp, int pageCount)
-    : QPrintDialog(printer, parent), m_patience(patience), m_setUp(setUp), m_pageCount(pageCount)
+    : QPrintDialog(printer, parent), m_patience(patience), m_setUp(setUp), m_properties(setUp), m_pageCount(pageCount)
 {
     if (pageCount > 0) {
         setMinMax(1, pageCount);
@@ -159,9 +163,18 @@ TQRPrintDialog::TQRPrintDialog(QPrinter* printer, QWidget* parent, std::chrono::
             side->setText(text);
     if (auto* pages = part<QLineEdit>(*this, "pagesLineEdit"))
         pages->setPlaceholderText(QStringLiteral("例: 1-3,5"));
-    // After Qt's own handler, which takes the choices away from a file.
+    // After Qt's own handler, which takes the choices away from a file and
+    // makes the printer's properties anew.
     if (auto* printers = part<QComboBox>(*this, "printers"))
-        connect(printers, &QComboBox::currentIndexChanged, this, [this] { offerPageChoices(); });
+        connect(printers, &QComboBox::currentIndexChanged, this, [this] {
+            offerPageChoices();
+            m_properties = m_setUp;
+        });
+    // The paper is asked of the print system as the button goes down, before
+    // Qt opens the properties: asked while they show, the wait would handle
+    // events amid their showing.
+    if (auto* properties = part<QPushButton>(*this, "properties"))
+        connect(properties, &QPushButton::pressed, this, [this] { m_propertiesPaper = paperThatPrints(); });
 }
 
 void TQRPrintDialog::offerPageChoices()
@@ -200,7 +213,7 @@ bool TQRPrintDialog::printsToFile() const
 }
 
 // The properties are polished once, before they first show: the moment to
-// put the page into them. Qt makes them anew for every printer chosen.
+// watch them. Qt makes them anew for every printer chosen.
 void TQRPrintDialog::childEvent(QChildEvent* event)
 {
     QPrintDialog::childEvent(event);
@@ -212,16 +225,27 @@ void TQRPrintDialog::childEvent(QChildEvent* event)
         for (int tab = 0; tab < tabs->count(); ++tab)
             if (tabs->tabText(tab) == QLatin1String("Advanced"))
                 tabs->setTabText(tab, QStringLiteral("詳細設定"));
-    showPageInSetUp(*properties, paperThatPrints(), m_setUp);
-    connect(properties, &QDialog::accepted, this, [this, properties] { m_acceptedProperties = properties; });
+    properties->installEventFilter(this);
+    connect(properties, &QDialog::accepted, this, [this, properties] {
+        m_properties = setUpChosenIn(*properties, m_propertiesPaper, m_properties);
+    });
+}
+
+// Every opening of the properties shows what would print: a cancelled one
+// went back to what Qt made it with.
+bool TQRPrintDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Show && isPrinterProperties(watched))
+        showPageInSetUp(*static_cast<QWidget*>(watched), m_propertiesPaper, m_properties);
+    return QPrintDialog::eventFilter(watched, event);
 }
 
 QPageSize TQRPrintDialog::paperThatPrints()
 {
     const QString printer = chosenPrinter();
     if (printer.isEmpty())
-        return m_setUp.page.pageSize();
-    return paperAmong(askPrinterPapers(printer, m_patience), m_setUp.page.pageSize());
+        return m_properties.page.pageSize();
+    return paperAmong(askPrinterPapers(printer, m_patience), m_properties.page.pageSize());
 }
 
 void TQRPrintDialog::refuse(const QString& message) { QMessageBox::warning(this, windowTitle(), message); }
@@ -257,16 +281,6 @@ std::optional<TQRPageChoice> TQRPrintDialog::chosenPages()
     return choice;
 }
 
-void TQRPrintDialog::takeSetUpFromProperties()
-{
-    if (!m_acceptedProperties)
-        return;
-    if (const std::optional<QPageLayout> chosen = pageInSetUp(*m_acceptedProperties))
-        m_setUp.page = *chosen;
-    if (const std::optional<TQRPagesPerSheet> perSheet = pagesPerSheetInSetUp(*m_acceptedProperties))
-        m_setUp.pagesPerSheet = *perSheet;
-}
-
 void TQRPrintDialog::accept()
 {
     const std::optional<TQRPageChoice> chosen = chosenPages();
@@ -292,15 +306,17 @@ void TQRPrintDialog::accept()
     }
     if (pagesTyped)
         this->printer()->setPageRanges(chosen->ranges);
+    m_setUp = m_properties;
     m_setUp.pageSet = chosen->set;
-    takeSetUpFromProperties();
 }
 
 void printPreviewThroughAnsweringDialog(QPrintPreviewDialog& preview, std::chrono::milliseconds patience,
-                                        TQRPrintSetUp& setUp, std::function<void(const QString& printer)> onSilent)
+                                        TQRPrintSetUp& setUp, int pageCount,
+                                        std::function<void(const QString& printer)> onSilent)
 {
-    guardAction(previewAction(preview, "Print"), preview, patience, onSilent, [&preview, &setUp, patience, onSilent] {
-        TQRPrintDialog dialog(preview.printer(), &preview, patience, setUp, previewedPages(preview));
+    guardAction(previewAction(preview, "Print"), preview, patience, onSilent,
+                [&preview, &setUp, patience, pageCount, onSilent] {
+        TQRPrintDialog dialog(preview.printer(), &preview, patience, setUp, pageCount);
         if (dialog.exec() == QDialog::Accepted) {
             if (auto* pages = preview.findChild<QPrintPreviewWidget*>())
                 pages->print();

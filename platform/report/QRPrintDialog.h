@@ -3,7 +3,6 @@
 #include "platform/report/QRPageSetup.h"
 
 #include <QPageLayout>
-#include <QPointer>
 #include <QPrintDialog>
 #include <QString>
 
@@ -24,11 +23,12 @@ QAction* previewAction(QPrintPreviewDialog& preview, const char* text);
 // that the print system answers at all, waiting at most its patience while
 // the windows keep answering; a silent one closes the dialog unprinted.
 //
-// Its printer properties open on the page the list goes on, on the paper it
-// would print on with the printer chosen, and the page and pages per sheet
-// they hold become the set-up once the user accepted them; otherwise the set-up stays as it was before the dialog, whatever
-// printers were chosen meanwhile (Qt would set the properties' first offers,
-// the printer's default paper and one page a sheet).
+// Its printer properties open, every time, on the set-up that would print:
+// the page on the paper it would print on with the printer chosen, and the
+// pages per sheet. What they hold once the user accepted them is what
+// prints, and what they open on next; otherwise the set-up stays as it was
+// before the dialog. A printer chosen anew forgets what the properties of
+// the one before held, as Qt makes the properties anew for it.
 //
 // The pages offered are the document's own (1 to pageCount). The pages
 // chosen (a range, or pages typed as "1-3,5"), the page set and the order are
@@ -50,6 +50,7 @@ public:
 
 protected:
     void childEvent(QChildEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool printsToFile() const;
@@ -61,27 +62,30 @@ private:
     // Qt offers the page set and typed pages only to printers, whose print
     // system would choose the pages; the program chooses them for a file too.
     void offerPageChoices();
-    void takeSetUpFromProperties();
     // The paper the page prints on with the printer chosen in the dialog:
     // the page's own in a file, and where the printer has it.
     QPageSize paperThatPrints();
 
     std::chrono::milliseconds m_patience;
     TQRPrintSetUp& m_setUp;
+    // The set-up as the printer's properties hold it, which becomes the
+    // set-up when the dialog is accepted.
+    TQRPrintSetUp m_properties;
+    // The paper the properties showed when they last opened.
+    QPageSize m_propertiesPaper;
     int m_pageCount;
-    // The printer's properties once the user accepted them; Qt makes them
-    // anew, and so forgets them, for every printer chosen.
-    QPointer<QDialog> m_acceptedProperties;
     bool m_silent = false;
 };
 
 // Wires the preview window's actions. Its print action opens a
-// TQRPrintDialog and prints from the preview when it is accepted, as the
-// window's own action does; its page set-up opens on the page the preview
-// shows. Page set-up, orientation buttons and the printer's properties in
-// the print dialog change the set-up: the page the list goes on, which the
-// preview shows and the print takes, and the pages per sheet. The print and page set-up actions open
+// TQRPrintDialog on the document's pageCount pages and prints from the
+// preview when it is accepted, as the window's own action does; its page
+// set-up opens on the set-up the preview shows. Page set-up, orientation
+// buttons and the printer's properties in the print dialog change the
+// set-up: the page the list goes on and the pages per sheet, which the
+// preview shows and the print takes. The print and page set-up actions open
 // their dialogs only once the print system is known to answer. When it did
 // not answer, onSilent gets the printer's name and the preview window closes.
 void printPreviewThroughAnsweringDialog(QPrintPreviewDialog& preview, std::chrono::milliseconds patience,
-                                        TQRPrintSetUp& setUp, std::function<void(const QString& printer)> onSilent);
+                                        TQRPrintSetUp& setUp, int pageCount,
+                                        std::function<void(const QString& printer)> onSilent);

@@ -4,11 +4,13 @@
 #include "platform/report/PrintSubmission.h"
 #include "platform/report/QRPageSetup.h"
 #include "platform/report/QRPrintDialog.h"
+#include "platform/sys/AtomicFile.h"
+#include "platform/sys/TempFile.h"
 #include "platform/ui/DecoratedWindowPlacement.h"
 
 #include <QBuffer>
+#include <QByteArray>
 #include <QFile>
-#include <QFileInfo>
 #include <QPageLayout>
 #include <QPaintEngine>
 #include <QPageSize>
@@ -17,7 +19,6 @@
 #include <QPrintPreviewWidget>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QTransform>
 
 #include <algorithm>
@@ -55,6 +56,13 @@ bool isPreviewPainting(QPrinter& printer)
     return engine && engine->type() == QPaintEngine::Picture;
 }
 
+std::vector<int> everyPage(int pageCount)
+{
+    std::vector<int> every(std::size_t(std::max(0, pageCount)));
+    std::iota(every.begin(), every.end(), 0);
+    return every;
+}
+
 // The pages the print dialog chose, in print order.
 std::vector<int> chosenPages(const QPrinter& printer, TQRPageSet set, int pageCount)
 {
@@ -65,28 +73,19 @@ std::vector<int> chosenPages(const QPrinter& printer, TQRPageSet set, int pageCo
     return pagesInPrintOrder(pageCount, choice);
 }
 
-// The sheets of a PDF file shown in the order given, each later showing
-// sharing the sheet's content. A file that cannot be made so is removed: it
-// would hold fewer copies than asked for.
-bool showCopiesInFile(const QString& path, const std::vector<int>& order)
-{
-    QFile painted(path);
-    const QByteArray copies =
-        painted.open(QIODevice::ReadOnly) ? repeatPdfPages(painted.readAll(), order) : QByteArray();
-    painted.close();
-    QSaveFile file(path);
-    if (!copies.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(copies) == copies.size() && file.commit())
-        return true;
-    QFile::remove(path);
-    return false;
-}
-
 bool printedToFile(const QPrinter& printer) { return printer.outputFormat() == QPrinter::PdfFormat; }
 
-bool fileWritten(const QString& path)
+// A PDF file that its writer finished: a file cut short lacks its end.
+bool isWholePdf(const QByteArray& pdf)
 {
-    const QFileInfo file(path);
-    return file.isFile() && file.size() > 0;
+    return pdf.startsWith("%PDF-") && pdf.trimmed().endsWith("%%EOF");
+}
+
+// The file holds the bytes given, whole, or is as it was.
+bool replaceWhole(const QString& path, const QByteArray& bytes)
+{
+    AtomicFileWriter file(std::filesystem::path(QFile::encodeName(path).toStdString()));
+    return file.open() && file.write(std::string_view(bytes.constData(), std::size_t(bytes.size()))) && file.commit();
 }
 
 QPageSize pageSizeOf(const TQRPage& page)
@@ -231,13 +230,14 @@ TQRPrintResult TQuickRep::Preview()
         QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                          [this, &result, &setUp](QPrinter* target) {
                              if (isPreviewPainting(*target))
-                                 paintPages(*target, marginsOf(setUp.page));
+                                 paintPreview(*target, setUp);
                              else
                                  result = printChecked(*target, setUp);
                          });
-        printPreviewThroughAnsweringDialog(dialog, kPrintSystemPatience, setUp, [&result](const QString& printer) {
-            result = {TQRPrintStatus::PrinterUnconfirmed, printer};
-        });
+        printPreviewThroughAnsweringDialog(dialog, kPrintSystemPatience, setUp, printer_.PageCount(),
+                                           [&result](const QString& printer) {
+                                               result = {TQRPrintStatus::PrinterUnconfirmed, printer};
+                                           });
         if (previewHook())
             previewHook()(*this, dialog);
         else
@@ -283,9 +283,20 @@ TQRPrintResult TQuickRep::printChecked(QPrinter& printer, const TQRPrintSetUp& s
     return {TQRPrintStatus::PrinterFailed, name};
 }
 
+// The preview shows the sheets as they print on its printer: every page,
+// as many on a sheet as chosen, the sheet turned where it lies otherwise
+// than the page.
+void TQuickRep::paintPreview(QPrinter& printer, const TQRPrintSetUp& setUp) const
+{
+    printer.setPageOrientation(setUp.page.orientation());
+    paintPages(printer, marginsOf(setUp.page), everyPage(printer_.PageCount()), setUp.pagesPerSheet);
+}
+
 // A PDF file makes no copies and puts no pages per sheet of its own: the
 // file holds every sheet as a printer would put it out. Each sheet is
-// painted once; the copies show it again.
+// painted once; the copies show it again. The file is written whole or not
+// at all: one that was there stays as it was when the new one cannot be
+// written (a full disk, a folder that takes no new file).
 TQRPrintResult TQuickRep::printToFile(QPrinter& printer, const TQRPrintSetUp& setUp) const
 {
     const QString file = printer.outputFileName();
@@ -293,11 +304,32 @@ TQRPrintResult TQuickRep::printToFile(QPrinter& printer, const TQRPrintSetUp& se
     if (order.empty())
         return {TQRPrintStatus::NotPrinted, file};
     setUpPrinter(printer, {}, setUp.page);
-    std::size_t sheets = 0;
-    bool written = paintPages(printer, marginsOf(setUp.page), order, setUp.pagesPerSheet, &sheets) && fileWritten(file);
-    if (written && printer.copyCount() > 1)
-        written = showCopiesInFile(file, copiesInPrintOrder(sheets, printer.copyCount(), printer.collateCopies()));
+    const QByteArray pdf = paintFile(printer, setUp, order);
+    printer.setOutputFileName(file);
+    const bool written = !pdf.isEmpty() && replaceWhole(file, pdf);
     return {written ? TQRPrintStatus::Printed : TQRPrintStatus::FileFailed, file};
+}
+
+// The sheets painted through the printer, in the colours it was set to,
+// into a file of no name, with the copies asked for; empty when the file
+// could not be made whole.
+QByteArray TQuickRep::paintFile(QPrinter& printer, const TQRPrintSetUp& setUp, const std::vector<int>& order) const
+{
+    TempFile painted;
+    if (!painted.createUnnamed())
+        return {};
+    const QString path = QFile::decodeName(QByteArray::fromStdString(painted.openPath().string()));
+    printer.setOutputFileName(path);
+    std::size_t sheets = 0;
+    if (!paintPages(printer, marginsOf(setUp.page), order, setUp.pagesPerSheet, &sheets))
+        return {};
+    QFile file(path);
+    QByteArray pdf = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    if (!isWholePdf(pdf))
+        return {};
+    if (printer.copyCount() > 1)
+        pdf = repeatPdfPages(pdf, copiesInPrintOrder(sheets, printer.copyCount(), printer.collateCopies()));
+    return pdf;
 }
 
 // The document that goes to the printer: its paper and resolution, and the
@@ -463,9 +495,7 @@ QRectF TQuickRep::listArea() const
 
 bool TQuickRep::paintPages(QPagedPaintDevice& device, const QMarginsF& margins) const
 {
-    std::vector<int> every(printer_.Pages().size());
-    std::iota(every.begin(), every.end(), 0);
-    return paintPages(device, margins, every);
+    return paintPages(device, margins, everyPage(int(printer_.Pages().size())));
 }
 
 bool TQuickRep::paintPages(QPagedPaintDevice& device, const QMarginsF& margins, const std::vector<int>& order,
@@ -477,19 +507,18 @@ bool TQuickRep::paintPages(QPagedPaintDevice& device, const QMarginsF& margins, 
     const QRectF pageMm = layout.fullRect(QPageLayout::Millimeter);
     const double perMm = device.width() / pageMm.width();
     const QRectF page(0, 0, pageMm.width() * perMm, pageMm.height() * perMm);
-    const TQRSheetLayout sheet =
-        sheetLayout(perSheet, pageMm.size(), layout.pageSize().size(QPageSize::Millimeter));
-    if (sheet.places.size() > 1 && sheet.orientation != layout.orientation())
+    // Margins that leave no room take the whole page onto the whole paper.
+    const QRectF inside = page.marginsRemoved(margins * perMm);
+    const bool roomy = inside.isValid() && !inside.isEmpty() && listArea().isValid() && !listArea().isEmpty();
+    const TQRPageFit onPage =
+        roomy ? fitAreaOnto(listArea(), inside) : fitAreaOnto(QRectF(0, 0, Width(), Height()), page);
+    const TQRSheetLayout sheet = sheetLayout(perSheet, pageMm.size(), layout.pageSize().size(QPageSize::Millimeter),
+                                             roomy ? margins : QMarginsF());
+    if (sheet.orientation != layout.orientation())
         device.setPageOrientation(sheet.orientation);
     QPainter painter;
     if (!painter.begin(&device))
         return false;
-    const QRectF inside = page.adjusted(margins.left() * perMm, margins.top() * perMm, -margins.right() * perMm,
-                                        -margins.bottom() * perMm);
-    // Margins that leave no room take the whole page onto the whole paper.
-    const TQRPageFit onPage = inside.isValid() && !inside.isEmpty() && listArea().isValid()
-                                  ? fitAreaOnto(listArea(), inside)
-                                  : fitAreaOnto(QRectF(0, 0, Width(), Height()), page);
     // From report units to the device, for each place on the sheet.
     std::vector<QTransform> places;
     for (const QRectF& at : sheet.places) {

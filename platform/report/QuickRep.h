@@ -67,7 +67,7 @@ enum class TQRPrintStatus {
     Printed,        // the print system took the job, or the file was written
     PrinterFailed,  // the print system refused the job, or none answered
     PrinterUnconfirmed, // the print system did not answer in time
-    FileFailed,     // the file is missing or empty
+    FileFailed,     // the file could not be written whole (one there before stays)
 };
 
 struct TQRPrintResult {
@@ -186,6 +186,8 @@ private:
     void setUpPrinter(QPrinter& printer, const PrinterPapers& papers, const QPageLayout& page) const;
     TQRPrintResult printChecked(QPrinter& printer, const TQRPrintSetUp& setUp) const;
     TQRPrintResult printToFile(QPrinter& printer, const TQRPrintSetUp& setUp) const;
+    QByteArray paintFile(QPrinter& printer, const TQRPrintSetUp& setUp, const std::vector<int>& order) const;
+    void paintPreview(QPrinter& printer, const TQRPrintSetUp& setUp) const;
     bool paintDocument(QPrinter& printer, const QMarginsF& margins, const std::vector<int>& order,
                        const TQRPagesPerSheet& perSheet, QByteArray& document) const;
     int reportUnits(double tenthsOfMm) const;

@@ -45,6 +45,7 @@
 #include <QXmlStreamReader>
 
 #include <cups/cups.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <csignal>
@@ -124,7 +125,8 @@ QString describedLayout(const QPageLayout& layout)
 }
 
 // The preview paints its pages as a user sees them and inPreview, if any,
-// works it; the page it then shows goes to previewed, if asked. Then the
+// works it; the sheet it then shows and the number of its sheets go to
+// previewed, if asked ("A4 portrait, 2"). Then the
 // dialog's own print button opens the print dialog, on which dialogAction
 // works.
 void previewThenPrint(std::function<void(QPrintDialog&)> dialogAction, bool* dialogSeen,
@@ -137,7 +139,8 @@ void previewThenPrint(std::function<void(QPrintDialog&)> dialogAction, bool* dia
         if (inPreview)
             inPreview(preview);
         if (previewed)
-            *previewed = describedLayout(preview.printer()->pageLayout());
+            *previewed = describedLayout(preview.printer()->pageLayout())
+                         + QStringLiteral(", %1").arg(pages->pageCount());
         if (!dialogAction)
             return;
         QAction* print = printAction(preview);
@@ -369,11 +372,12 @@ TEST_F(StockListPrint, EveryPrinterGetsTheListOnAPaperItHas)
     };
     const QString generic = QStringLiteral("drv:///sample.drv/generic.ppd");
     const Case cases[] = {
-        {"generic-A4", generic, QStringLiteral("A4"), QStringLiteral("A4 landscape"), QStringLiteral("842 x 595")},
-        {"generic-Letter", generic, QStringLiteral("Letter"), QStringLiteral("A4 landscape"),
+        {"generic-A4", generic, QStringLiteral("A4"), QStringLiteral("A4 landscape, 3"),
+         QStringLiteral("842 x 595")},
+        {"generic-Letter", generic, QStringLiteral("Letter"), QStringLiteral("A4 landscape, 3"),
          QStringLiteral("842 x 595")},
         {"letter-only", QStringLiteral(MIREVO_PRINT_FIXTURES "/letter-only.ppd"), {},
-         QStringLiteral("Letter landscape"), QStringLiteral("792 x 612")},
+         QStringLiteral("Letter landscape, 3"), QStringLiteral("792 x 612")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -463,6 +467,30 @@ PageSetUpStep setTopMargin(double millimetres)
     };
 }
 
+// Another tab of the dialog than the one showing, as a user looks at the
+// job's options before pressing OK.
+PageSetUpStep showAnotherTab()
+{
+    return [](QDialog& setUp) {
+        auto* tabs = setUp.findChild<QTabWidget*>();
+        ASSERT_NE(tabs, nullptr);
+        for (int tab = 0; tab < tabs->count(); ++tab)
+            if (tab != tabs->currentIndex() && tabs->isTabEnabled(tab)) {
+                tabs->setCurrentIndex(tab);
+                return;
+            }
+        ADD_FAILURE() << "no other tab";
+    };
+}
+
+PageSetUpStep inTurn(std::initializer_list<PageSetUpStep> steps)
+{
+    return [all = std::vector<PageSetUpStep>(steps)](QDialog& setUp) {
+        for (const PageSetUpStep& step : all)
+            step(setUp);
+    };
+}
+
 // Opens the preview's page set-up, takes the step there and presses OK.
 void setUpPageInPreview(QPrintPreviewDialog& preview, const PageSetUpStep& step)
 {
@@ -494,6 +522,7 @@ void setUpPageInProperties(QPrintDialog& dialog, const PageSetUpStep& step, bool
                 setUp.reject();
             else
                 pressOk(setUp);
+
         },
         "QPrintPropertiesDialog");
     properties->click();
@@ -521,25 +550,28 @@ TEST_F(StockListPrint, WhatThePageSetUpChoosesIsWhatPrints)
         int sheets;       // of the document, for the list's 3 pages
         double titleBelow; // the title's top lies below, in points
     };
-    const QString a4Landscape = QStringLiteral("A4 landscape");
-    const QString a4Portrait = QStringLiteral("A4 portrait");
+    const QString a4Landscape = QStringLiteral("A4 landscape, 3");
+    const QString a4Portrait = QStringLiteral("A4 portrait, 3");
+    const QString twoUp = QStringLiteral("A4 portrait, 2"); // the preview shows the sheets
     const QString wide = QStringLiteral("842 x 595");
     const QString tall = QStringLiteral("595 x 842");
     const Case cases[] = {
         {"no choice", {}, false, {}, false, a4Landscape, wide, 3, 0},
         {"portrait in page set-up", turnPortrait(), false, {}, false, a4Portrait, tall, 3, 0},
         {"portrait button", {}, true, {}, false, a4Portrait, tall, 3, 0},
-        {"Letter in page set-up", choosePaper(QPageSize::Letter), false, {}, false, QStringLiteral("Letter landscape"),
-         QStringLiteral("792 x 612"), 3, 0},
+        {"Letter in page set-up", choosePaper(QPageSize::Letter), false, {}, false,
+         QStringLiteral("Letter landscape, 3"), QStringLiteral("792 x 612"), 3, 0},
         // Two landscape pages lie one above the other on an upright sheet.
-        {"two a sheet in page set-up", choosePagesPerSheet(1), false, {}, false, a4Landscape, tall, 2, 0},
-        {"two a sheet kept through the properties", choosePagesPerSheet(1), false, [](QDialog&) {}, false,
-         a4Landscape, tall, 2, 0},
-        {"four a sheet in the properties", choosePagesPerSheet(1), false, choosePagesPerSheet(2), false, a4Landscape,
-         wide, 1, 0},
+        {"two a sheet in page set-up", choosePagesPerSheet(1), false, {}, false, twoUp, tall, 2, 0},
+        {"two a sheet kept through the properties", choosePagesPerSheet(1), false, [](QDialog&) {}, false, twoUp,
+         tall, 2, 0},
+        {"four a sheet in the properties", choosePagesPerSheet(1), false, choosePagesPerSheet(2), false, twoUp, wide,
+         1, 0},
         {"portrait in the properties", {}, false, turnPortrait(), false, a4Landscape, tall, 3, 0},
         {"portrait in cancelled properties", {}, false, turnPortrait(), true, a4Landscape, wide, 3, 0},
         {"top margin of 60 mm", setTopMargin(60), false, {}, false, a4Landscape, wide, 3, 60 / 25.4 * 72},
+        {"two a sheet, then the portrait button", choosePagesPerSheet(1), true, {}, false,
+         QStringLiteral("A4 landscape, 2"), wide, 2, 0},
     };
     const QString generic = QStringLiteral("drv:///sample.drv/generic.ppd");
     for (const Case& c : cases) {
@@ -1158,6 +1190,8 @@ TEST_F(StockListPrintChoices, PagesPerSheetComeOutAsChosen)
          every, "4 2 / 3 1,5"},
         {"4, right to left, top down, in the properties", {},
          choosePagesPerSheet(2, order("Right to Left, Top to Bottom")), false, every, "2 1 / 4 3,5"},
+        {"4 in the properties, another tab showing at OK", {}, inTurn({choosePagesPerSheet(2), showAnotherTab()}),
+         false, every, "1 2 / 3 4,5"},
         {"4, set back to 1 in the properties", choosePagesPerSheet(2), choosePagesPerSheet(0), false, every,
          "1,2,3,4,5"},
         {"2, through a file and back", choosePagesPerSheet(1), {}, true, every, "1 / 2,3 / 4,5"},
@@ -1372,6 +1406,195 @@ TEST_F(StockListPrint, PrintToAFileThatCannotBeWrittenIsReported)
     EXPECT_FALSE(PrintStockList(&owner, &grid));
     EXPECT_TRUE(responder.allAnswered());
     EXPECT_FALSE(QFileInfo::exists(file));
+}
+
+// What a page set-up shows: paper, orientation, pages per sheet and top
+// margin ("A4 landscape, 1, 12.7").
+QString shownSetUp(const QDialog& setUp)
+{
+    static const char* const counts[] = {"1", "2", "4", "6", "9", "16"};
+    const auto* papers = setUp.findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
+    const auto* portrait = setUp.findChild<QRadioButton*>(QStringLiteral("portrait"));
+    const auto* perSheet = setUp.findChild<QComboBox*>(QStringLiteral("pagesPerSheetCombo"));
+    const auto* top = setUp.findChild<QDoubleSpinBox*>(QStringLiteral("topMargin"));
+    if (!papers || !portrait || !perSheet || !top)
+        return QStringLiteral("no page set-up");
+    const int count = perSheet->currentData().toInt();
+    return QStringLiteral("%1 %2, %3, %4")
+        .arg(papers->currentData().value<QPageSize>().key(),
+             portrait->isChecked() ? QStringLiteral("portrait") : QStringLiteral("landscape"),
+             QString::fromLatin1(count >= 0 && count < 6 ? counts[count] : "?"), QString::number(top->value()));
+}
+
+// The printer's properties open, every time, on what would print with the
+// printer chosen: after キャンセル, after OK, after the preview's page set-up.
+// OK without a change changes nothing, and a paper the page set-up merely
+// showed (the default printer's only paper) is no choice: the list keeps
+// A4 on every printer that has it. The choices of the properties print,
+// whatever tab shows at OK.
+TEST_F(StockListPrint, ThePropertiesOpenOnWhatPrintsEveryTime)
+{
+    fillList(25, false);
+    std::unique_ptr<CupsScheduler> scheduler =
+        startScheduler(QStringLiteral("openings"), {}, QStringLiteral(MIREVO_PRINT_FIXTURES "/letter-only.ppd"));
+    ASSERT_NE(scheduler, nullptr);
+    const QString generic = QStringLiteral("generic");
+    ASSERT_EQ(scheduler->addFileQueue(generic, QStringLiteral("drv:///sample.drv/generic.ppd"), QStringLiteral("A4")),
+              QString());
+    QTemporaryDir files;
+    const PageSetUpStep unchanged = [](QDialog&) {};
+    const PageSetUpStep twoPortrait30 = inTurn({choosePagesPerSheet(1), turnPortrait(), setTopMargin(30)});
+    struct Case {
+        const char* name;
+        PageSetUpStep inPreview;
+        QString printer;          // empty: a PDF file
+        PageSetUpStep atSecondOpening; // then OK
+        const char* shown;        // at the first and second opening
+        const char* shownAfterOk; // at the third; null: as shown
+        const char* pageSize;     // of every sheet, in points
+        int sheets;
+    };
+    const Case cases[] = {
+        {"a PDF file", {}, {}, unchanged, "A4 landscape, 1, 12.7", nullptr, "842 x 595", 3},
+        {"a PDF file after an unchanged page set-up", unchanged, {}, unchanged, "A4 landscape, 1, 12.7", nullptr,
+         "842 x 595", 3},
+        {"the A4 printer after an unchanged page set-up", unchanged, generic, unchanged, "A4 landscape, 1, 12.7",
+         nullptr, "842 x 595", 3},
+        {"the Letter printer after an unchanged page set-up", unchanged, kQueue, unchanged,
+         "Letter landscape, 1, 12.7", nullptr, "792 x 612", 3},
+        {"the A4 printer after two a sheet, portrait, top 30 mm", twoPortrait30, generic, unchanged,
+         "A4 portrait, 2, 30", nullptr, "842 x 595", 2},
+        {"the Letter printer after the same", twoPortrait30, kQueue, unchanged, "Letter portrait, 2, 30", nullptr,
+         "792 x 612", 2},
+        {"a PDF file after the same", twoPortrait30, {}, unchanged, "A4 portrait, 2, 30", nullptr, "842 x 595", 2},
+        {"four a sheet at the second opening", {}, generic, choosePagesPerSheet(2), "A4 landscape, 1, 12.7",
+         "A4 landscape, 4, 12.7", "842 x 595", 1},
+        {"four a sheet, another tab showing at OK", {}, generic, inTurn({choosePagesPerSheet(2), showAnotherTab()}),
+         "A4 landscape, 1, 12.7", "A4 landscape, 4, 12.7", "842 x 595", 1},
+    };
+    int jobs = 0;
+    int prints = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = files.filePath(QStringLiteral("list-%1.pdf").arg(++prints));
+        QStringList shown;
+        const PageSetUpStep look = [&](QDialog& properties) { shown << shownSetUp(properties); };
+        bool dialogSeen = false;
+        previewThenPrint(
+            [&](QPrintDialog& dialog) {
+                chooseTarget(dialog, {c.name, c.printer, false}, file);
+                setUpPageInProperties(dialog, look, true);
+                setUpPageInProperties(dialog, inTurn({look, c.atSecondOpening}));
+                setUpPageInProperties(dialog, look, true);
+                pressOk(dialog);
+            },
+            &dialogSeen,
+            [&](QPrintPreviewDialog& preview) {
+                if (c.inPreview)
+                    setUpPageInPreview(preview, c.inPreview);
+            });
+
+        EXPECT_TRUE(PrintStockList(&owner, &grid));
+
+        EXPECT_TRUE(dialogSeen);
+        const QString afterOk = QString::fromLatin1(c.shownAfterOk ? c.shownAfterOk : c.shown);
+        EXPECT_EQ(shown, QStringList({QString::fromLatin1(c.shown), QString::fromLatin1(c.shown), afterOk}));
+        const QString printed = c.printer.isEmpty() ? file : scheduler->documentOf(++jobs);
+        EXPECT_EQ(expectPagesOfSize(printed, QString::fromLatin1(c.pageSize)), c.sheets);
+        if (!c.printer.isEmpty()) {
+            const QString media = scheduler->jobAttribute(jobs, "media");
+            EXPECT_EQ(media.contains(QStringLiteral("a4"), Qt::CaseInsensitive), c.pageSize == std::string("842 x 595"))
+                << media.toStdString();
+        }
+    }
+}
+
+// The distance of the ink nearest an edge of the image, in pixels; -1 for
+// an image without ink.
+int inkFromEdge(const QImage& image)
+{
+    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+    int nearest = -1;
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar* line = grey.constScanLine(y);
+        for (int x = 0; x < grey.width(); ++x)
+            if (line[x] < 250) {
+                const int distance =
+                    std::min({x, y, grey.width() - 1 - x, grey.height() - 1 - y});
+                nearest = nearest < 0 ? distance : std::min(nearest, distance);
+            }
+    }
+    return nearest;
+}
+
+// At every count of pages a sheet, no ink comes nearer an edge of the sheet
+// than the list's margin of 12.7 mm (36 points), which no printer's
+// unprintable edge reaches.
+TEST_F(StockListPrintChoices, NoInkComesNearerTheEdgeThanTheListsMargin)
+{
+    const PrintTarget& file = targets[2];
+    const char* const counts[] = {"1", "2", "4", "6", "9", "16"};
+    for (int index = 0; index < 6; ++index) {
+        SCOPED_TRACE(counts[index]);
+        printThrough(file, [](QPrintDialog&) {},
+                     [&](QPrintPreviewDialog& preview) {
+                         if (index > 0)
+                             setUpPageInPreview(preview, choosePagesPerSheet(index));
+                     });
+        const int sheets = pdfPageCount(lastFile());
+        ASSERT_GT(sheets, 0);
+        for (int sheet = 1; sheet <= sheets; ++sheet) {
+            // Two pixels a point; a pixel's worth for the smoothing of a stroke.
+            const int nearest = inkFromEdge(renderPdfPage(lastFile(), sheet, 144));
+            EXPECT_GE(nearest, 36 * 2 - 1) << "sheet " << sheet;
+        }
+    }
+}
+
+// A PDF file is written whole or not at all: on a disk too full for it the
+// file that was there stays as it was, and the failure is reported; with
+// room, the file holds every copy.
+TEST_F(StockListPrint, APdfFileIsWrittenWholeOrNotAtAll)
+{
+    const QString file = s_folder->filePath(QStringLiteral("kept.pdf"));
+    const QByteArray before("%PDF-1.4 the list of yesterday\n%%EOF\n");
+    {
+        QFile old(file);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(old.write(before), before.size());
+    }
+    const auto printWith = [&](int copies, rlim_t sizeLimit) {
+        TQuickRep::setPreviewHook([=](TQuickRep&, QPrintPreviewDialog& preview) {
+            auto* pages = preview.findChild<QPrintPreviewWidget*>();
+            ASSERT_NE(pages, nullptr);
+            pages->updatePreview();
+            preview.printer()->setOutputFileName(file);
+            preview.printer()->setCopyCount(copies);
+            // A disk that takes no more than sizeLimit bytes of a file.
+            rlimit limit{};
+            ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+            const rlimit unlimited = limit;
+            limit.rlim_cur = sizeLimit;
+            const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+            pages->print();
+            setrlimit(RLIMIT_FSIZE, &unlimited);
+            std::signal(SIGXFSZ, oldHandler);
+        });
+        return PrintStockList(&owner, &grid);
+    };
+    for (const int copies : {1, 3}) {
+        SCOPED_TRACE(copies);
+        responder.expectError(QStringLiteral("PDFファイル[%1]の保存に失敗しました。正しくないパスかアクセス権が存在しない可能性があります。")
+                                  .arg(file));
+        EXPECT_FALSE(printWith(copies, 16 * 1024));
+        EXPECT_TRUE(responder.allAnswered());
+        EXPECT_EQ(readFileBytes(file), before);
+        EXPECT_EQ(QDir(s_folder->path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("kept")),
+                  QStringList({QStringLiteral("kept.pdf")}));
+    }
+    EXPECT_TRUE(printWith(2, RLIM_INFINITY));
+    EXPECT_EQ(pdfPageCount(file), 2);
 }
 
 } // namespace

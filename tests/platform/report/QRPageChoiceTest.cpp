@@ -95,6 +95,23 @@ TEST(QRPageChoice, PagesTypedAreReadAsTheListsPages)
     }
 }
 
+const QMarginsF kListMargins(12.7, 12.7, 12.7, 12.7);
+
+// The grid cell (column, row) of each place, counted from the top left.
+std::vector<QPoint> cellsOf(const TQRSheetLayout& sheet)
+{
+    double left = sheet.places[0].left();
+    double top = sheet.places[0].top();
+    for (const QRectF& place : sheet.places) {
+        left = std::min(left, place.left());
+        top = std::min(top, place.top());
+    }
+    std::vector<QPoint> cells;
+    for (const QRectF& place : sheet.places)
+        cells.emplace_back(qRound((place.left() - left) / place.width()), qRound((place.top() - top) / place.height()));
+    return cells;
+}
+
 // Where the first two pages go: the order's first direction, then its second.
 TEST(QRPageChoice, PagesFillTheSheetInTheOrderNamed)
 {
@@ -105,32 +122,66 @@ TEST(QRPageChoice, PagesFillTheSheetInTheOrderNamed)
         const char* layout;
         QSizeF page;
         QPageLayout::Orientation sheet;
-        QRectF first;
-        QRectF second;
+        QPoint first;
+        QPoint second;
     };
     const Case cases[] = {
         // Two landscape pages lie largest one above the other on the sheet turned upright.
-        {"2", "lrtb", landscape, QPageLayout::Portrait, QRectF(0, 0, 210, 148.5), QRectF(0, 148.5, 210, 148.5)},
-        {"4", "lrtb", landscape, QPageLayout::Landscape, QRectF(0, 0, 148.5, 105), QRectF(148.5, 0, 148.5, 105)},
-        {"4", "rltb", landscape, QPageLayout::Landscape, QRectF(148.5, 0, 148.5, 105), QRectF(0, 0, 148.5, 105)},
-        {"4", "rlbt", landscape, QPageLayout::Landscape, QRectF(148.5, 105, 148.5, 105), QRectF(0, 105, 148.5, 105)},
-        {"4", "btlr", landscape, QPageLayout::Landscape, QRectF(0, 105, 148.5, 105), QRectF(0, 0, 148.5, 105)},
-        {"4", "tbrl", landscape, QPageLayout::Landscape, QRectF(148.5, 0, 148.5, 105), QRectF(148.5, 105, 148.5, 105)},
-        {"2", "lrtb", a4, QPageLayout::Landscape, QRectF(0, 0, 148.5, 210), QRectF(148.5, 0, 148.5, 210)},
+        {"2", "lrtb", landscape, QPageLayout::Portrait, {0, 0}, {0, 1}},
+        {"4", "lrtb", landscape, QPageLayout::Landscape, {0, 0}, {1, 0}},
+        {"4", "rltb", landscape, QPageLayout::Landscape, {1, 0}, {0, 0}},
+        {"4", "rlbt", landscape, QPageLayout::Landscape, {1, 1}, {0, 1}},
+        {"4", "btlr", landscape, QPageLayout::Landscape, {0, 1}, {0, 0}},
+        {"4", "tbrl", landscape, QPageLayout::Landscape, {1, 0}, {1, 1}},
+        {"2", "lrtb", a4, QPageLayout::Landscape, {0, 0}, {1, 0}},
+        {"6", "lrtb", landscape, QPageLayout::Portrait, {0, 0}, {1, 0}},
+        {"16", "tblr", a4, QPageLayout::Portrait, {0, 0}, {0, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.count) + " " + c.layout);
         const TQRSheetLayout sheet =
-            sheetLayout({QString::fromLatin1(c.count), QString::fromLatin1(c.layout)}, c.page, a4);
+            sheetLayout({QString::fromLatin1(c.count), QString::fromLatin1(c.layout)}, c.page, a4, kListMargins);
         ASSERT_EQ(sheet.places.size(), std::size_t(QString::fromLatin1(c.count).toInt()));
         EXPECT_EQ(sheet.orientation, c.sheet);
-        EXPECT_EQ(sheet.places[0], c.first);
-        EXPECT_EQ(sheet.places[1], c.second);
+        const std::vector<QPoint> cells = cellsOf(sheet);
+        EXPECT_EQ(cells[0], c.first);
+        EXPECT_EQ(cells[1], c.second);
     }
-    const TQRSheetLayout one = sheetLayout({}, landscape, a4);
+    const TQRSheetLayout one = sheetLayout({}, landscape, a4, kListMargins);
     ASSERT_EQ(one.places.size(), 1U);
     EXPECT_EQ(one.places[0], QRectF(QPointF(), landscape));
     EXPECT_EQ(one.orientation, QPageLayout::Landscape);
+}
+
+// At every count the pages lie side by side, one scale, and the content of
+// each (the page inside its margins) keeps the margins free at the sheet's
+// edges, the whole grid of contents as large as that allows.
+TEST(QRPageChoice, EveryCountKeepsTheMarginsFree)
+{
+    const QSizeF a4(210, 297);
+    for (const char* count : {"2", "4", "6", "9", "16"})
+        for (const QSizeF page : {a4, a4.transposed()}) {
+            SCOPED_TRACE(std::string(count) + (page.width() > page.height() ? " landscape" : " portrait"));
+            const TQRSheetLayout sheet =
+                sheetLayout({QString::fromLatin1(count), QStringLiteral("lrtb")}, page, a4, kListMargins);
+            ASSERT_EQ(sheet.places.size(), std::size_t(QString::fromLatin1(count).toInt()));
+            const QSizeF paper = sheet.orientation == QPageLayout::Portrait ? a4 : a4.transposed();
+            const QRectF inside = QRectF(QPointF(), paper).marginsRemoved(kListMargins);
+            const double scale = sheet.places[0].width() / page.width();
+            QRectF contents;
+            for (std::size_t i = 0; i < sheet.places.size(); ++i) {
+                const QRectF& place = sheet.places[i];
+                EXPECT_NEAR(place.width(), page.width() * scale, 1e-9);
+                EXPECT_NEAR(place.height(), page.height() * scale, 1e-9);
+                for (std::size_t j = 0; j < i; ++j)
+                    EXPECT_FALSE(place.adjusted(1e-9, 1e-9, -1e-9, -1e-9).intersects(sheet.places[j])) << i << " " << j;
+                contents |= place.marginsRemoved(kListMargins * scale);
+            }
+            EXPECT_TRUE(inside.adjusted(-1e-9, -1e-9, 1e-9, 1e-9).contains(contents));
+            const bool fillsAcross = std::abs(contents.width() - inside.width()) < 1e-9;
+            const bool fillsDown = std::abs(contents.height() - inside.height()) < 1e-9;
+            EXPECT_TRUE(fillsAcross || fillsDown);
+        }
 }
 
 } // namespace
