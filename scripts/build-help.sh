@@ -4,10 +4,12 @@
 # Japanese help file (language 0x411) in that code page. Each page declares
 # Shift_JIS, and viewers that read that strictly show nothing of a page with a
 # character only CP932 has (such as ∑ or ①); ASCII's \ and ~ are ¥ and ‾ in
-# Shift_JIS. The pages write such characters as references (&#8721;, &#92;,
-# &#126;). The project asks for no binary index, since chmcmd would write its
-# keywords without converting them and viewers would show them garbled; they
-# read index.hhk instead.
+# Shift_JIS; and Shift_JIS gives a few of CP932's two-byte codes another
+# character, so that － ～ ∥ ￠ ￡ ￢ would be shown, and copied, as − 〜 ‖ ¢ £ ¬.
+# The pages write such characters as references (&#8721;, &#92;, &#126;,
+# &#65293;, &#65374;). The project asks for no binary index, since chmcmd
+# would write its keywords without converting them and viewers would show them
+# garbled; they read index.hhk instead.
 # chmcmd comes with a large package that neither building nor running the
 # program needs, so only this script installs it.
 set -euo pipefail

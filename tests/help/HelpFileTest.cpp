@@ -54,11 +54,6 @@ StrictReading readStrictly(const QByteArray& bytes, const QByteArray& charset)
 
 QByteArray hexBytes(const QByteArray& bytes) { return bytes.toHex(' ').toUpper(); }
 
-std::string character(uint codePoint)
-{
-    return QString::fromStdU32String(std::u32string(1, char32_t(codePoint))).toStdString();
-}
-
 class HelpFileTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(project.load(HelpFolder)) << HelpFolder.toStdString(); }
@@ -143,11 +138,67 @@ TEST(StrictDecoderTest, ShiftJisRefusesWhatOnlyCp932Holds)
     }
 }
 
+// What a line reads as in place of what its source wrote: each run of
+// characters read as others where the two lines are of one length, else the
+// one span between their longest common start and end.
+struct Misreading {
+    QString written;
+    QString read;
+};
+
+// Alike looking characters are told apart by their code points.
+std::string withCodePoints(const QString& text)
+{
+    QStringList codes;
+    for (const uint c : text.toUcs4())
+        codes << QStringLiteral("U+%1").arg(c, 4, 16, QLatin1Char('0')).toUpper();
+    return QStringLiteral("\"%1\" (%2)").arg(text, codes.join(QLatin1Char(' '))).toStdString();
+}
+
+QList<Misreading> misreadings(const QString& sourceLine, const QString& builtLine)
+{
+    const QList<uint> written = sourceLine.toUcs4();
+    const QList<uint> read = builtLine.toUcs4();
+    auto text = [](const QList<uint>& codePoints, qsizetype from, qsizetype to) {
+        return QString::fromUcs4(reinterpret_cast<const char32_t*>(codePoints.constData()) + from, to - from);
+    };
+    QList<Misreading> found;
+    if (written.size() == read.size()) {
+        for (qsizetype i = 0; i < written.size();) {
+            if (written[i] == read[i]) {
+                ++i;
+                continue;
+            }
+            qsizetype end = i;
+            while (end < written.size() && written[end] != read[end])
+                ++end;
+            found.append({text(written, i, end), text(read, i, end)});
+            i = end;
+        }
+        return found;
+    }
+    qsizetype start = 0;
+    while (start < written.size() && start < read.size() && written[start] == read[start])
+        ++start;
+    qsizetype writtenEnd = written.size();
+    qsizetype readEnd = read.size();
+    while (writtenEnd > start && readEnd > start && written[writtenEnd - 1] == read[readEnd - 1]) {
+        --writtenEnd;
+        --readEnd;
+    }
+    found.append({text(written, start, writtenEnd), text(read, start, readEnd)});
+    return found;
+}
+
 // A viewer reads each page, and the contents and index, in the character set
 // the file declares, and one with a strict decoder shows nothing of a page
 // that holds a sequence outside that set (CP932's NEC and IBM extensions, such
 // as ∑, are not Shift_JIS). Nor are ASCII's '\\' and '~': Shift_JIS has '¥'
-// and '‾' at those bytes. The pages write such characters as references.
+// and '‾' at those bytes. And six two-byte codes are in both sets but name
+// another character in each: CP932's － ～ ∥ ￠ ￡ ￢ are Shift_JIS's
+// − 〜 ‖ ¢ £ ¬, which the viewer draws, and copies, in their place. The pages
+// write all these characters as references, so that every built page, read
+// strictly, is its source's text.
 TEST_F(HelpFileTest, EveryBuiltPageReadsUnderTheCharacterSetItDeclares)
 {
     ChmArchive chm(HelpFolder + QStringLiteral("/QUORVI.CHM"));
@@ -173,20 +224,16 @@ TEST_F(HelpFileTest, EveryBuiltPageReadsUnderTheCharacterSetItDeclares)
                           << " in CP932)";
             continue;
         }
-        // Where the two readings name a character differently, it is one
-        // two-byte code that the two tables give different code points
-        // (－ and −, ～ and 〜), drawn alike; ASCII reads as itself.
-        const QList<uint> read = reading.text.toUcs4();
-        const QList<uint> meant =
-            QString::fromStdString(cp932ToUtf8(std::string_view(stored.constData(), size_t(stored.size())))).toUcs4();
-        ASSERT_EQ(read.size(), meant.size());
-        qsizetype lineNo = 1;
-        for (qsizetype i = 0; i < read.size(); ++i) {
-            if (read[i] != meant[i] && (read[i] < 0x80 || meant[i] < 0x80)) {
-                ADD_FAILURE() << "line " << lineNo << ": " << character(meant[i]) << " reads as " << character(read[i]);
-            }
-            if (meant[i] == '\n')
-                ++lineNo;
+        const QStringList written = project.sourceText(name).split(QLatin1Char('\n'));
+        const QStringList read = reading.text.split(QLatin1Char('\n'));
+        EXPECT_EQ(read.size(), written.size()) << "lines";
+        for (qsizetype i = 0; i < qMin(written.size(), read.size()); ++i) {
+            if (read[i] == written[i])
+                continue;
+            std::string what;
+            for (const Misreading& m : misreadings(written[i], read[i]))
+                what += "\n  " + withCodePoints(m.written) + " reads as " + withCodePoints(m.read);
+            ADD_FAILURE() << "line " << i + 1 << " reads otherwise than its source:" << what;
         }
     }
 }
