@@ -3,6 +3,7 @@
 // not is reported with the printer's name.
 #include "platform/report/PrintSubmission.h"
 #include "platform/report/QRPrintDialog.h"
+#include "platform/sys/FileIo.h"
 #include "platform/sys/TerminationSignals.h"
 #include "tests/print/CupsScheduler.h"
 #include "tests/print/NetworkPrinter.h"
@@ -52,6 +53,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -1551,9 +1553,10 @@ TEST_F(StockListPrintChoices, NoInkComesNearerTheEdgeThanTheListsMargin)
     }
 }
 
-// A PDF file is written whole or not at all: on a disk too full for it the
-// file that was there stays as it was, and the failure is reported; with
-// room, the file holds every copy.
+// A PDF file is written whole or not at all: on a disk too full for it, or
+// in a folder that takes no new file beside it, the file that was there
+// stays as it was, and the failure is reported; with room, the file holds
+// every copy.
 TEST_F(StockListPrint, APdfFileIsWrittenWholeOrNotAtAll)
 {
     const QString file = s_folder->filePath(QStringLiteral("kept.pdf"));
@@ -1563,38 +1566,61 @@ TEST_F(StockListPrint, APdfFileIsWrittenWholeOrNotAtAll)
         ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
         ASSERT_EQ(old.write(before), before.size());
     }
-    const auto printWith = [&](int copies, rlim_t sizeLimit) {
-        TQuickRep::setPreviewHook([=](TQuickRep&, QPrintPreviewDialog& preview) {
+    FileIoFunctions refusingRename = systemFileIo();
+    refusingRename.rename = [](const char*, const char*) {
+        errno = EACCES;
+        return -1;
+    };
+    struct Case {
+        const char* name;
+        int copies;
+        rlim_t sizeLimit; // of any file the program writes
+        bool renameRefused;
+        bool written;
+    };
+    const Case cases[] = {
+        {"a full disk", 1, 16 * 1024, false, false},
+        {"a full disk, 3 copies", 3, 16 * 1024, false, false},
+        {"no new file beside it, 10 copies", 10, RLIM_INFINITY, true, false},
+        {"room, 2 copies", 2, RLIM_INFINITY, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TQuickRep::setPreviewHook([&](TQuickRep&, QPrintPreviewDialog& preview) {
             auto* pages = preview.findChild<QPrintPreviewWidget*>();
             ASSERT_NE(pages, nullptr);
             pages->updatePreview();
             preview.printer()->setOutputFileName(file);
-            preview.printer()->setCopyCount(copies);
-            // A disk that takes no more than sizeLimit bytes of a file.
+            preview.printer()->setCopyCount(c.copies);
+            std::optional<ScopedFileIo> io;
+            if (c.renameRefused)
+                io.emplace(refusingRename);
             rlimit limit{};
             ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
             const rlimit unlimited = limit;
-            limit.rlim_cur = sizeLimit;
+            limit.rlim_cur = c.sizeLimit;
             const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
             ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
             pages->print();
             setrlimit(RLIMIT_FSIZE, &unlimited);
             std::signal(SIGXFSZ, oldHandler);
         });
-        return PrintStockList(&owner, &grid);
-    };
-    for (const int copies : {1, 3}) {
-        SCOPED_TRACE(copies);
-        responder.expectError(QStringLiteral("PDFファイル[%1]の保存に失敗しました。正しくないパスかアクセス権が存在しない可能性があります。")
-                                  .arg(file));
-        EXPECT_FALSE(printWith(copies, 16 * 1024));
+        if (!c.written)
+            responder.expectError(
+                QStringLiteral("PDFファイル[%1]の保存に失敗しました。正しくないパスかアクセス権が存在しない可能性があります。")
+                    .arg(file));
+
+        EXPECT_EQ(PrintStockList(&owner, &grid), c.written);
+
         EXPECT_TRUE(responder.allAnswered());
-        EXPECT_EQ(readFileBytes(file), before);
+        if (c.written)
+            EXPECT_EQ(pdfPageCount(file), c.copies);
+        else
+            EXPECT_EQ(readFileBytes(file), before);
+        // Nothing is left beside the file.
         EXPECT_EQ(QDir(s_folder->path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("kept")),
                   QStringList({QStringLiteral("kept.pdf")}));
     }
-    EXPECT_TRUE(printWith(2, RLIM_INFINITY));
-    EXPECT_EQ(pdfPageCount(file), 2);
 }
 
 } // namespace
