@@ -4,10 +4,14 @@
 #include "platform/report/QRPageSetup.h"
 
 #include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QRadioButton>
 #include <QCoreApplication>
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -84,6 +88,57 @@ TEST(QRPageSetup, PagesPerSheetComeOutInTheOrderTheirLabelsName)
         ASSERT_TRUE(back.has_value());
         EXPECT_EQ(back->count, QStringLiteral("4"));
         EXPECT_EQ(back->layout.toStdString(), c.layout);
+    }
+}
+
+// A paper counts as chosen only when the user picked another than the one
+// the dialog showed (the one that prints there): the set-up keeps its own
+// paper, and takes the orientation, margins and pages per sheet chosen.
+TEST(QRPageSetup, APaperTheDialogMerelyShowedIsNoChoice)
+{
+    const TQRPrintSetUp before{pageOf(QPageSize(QPageSize::A4), QPageLayout::Landscape, {12.7, 12.7, 12.7, 12.7}),
+                               {},
+                               TQRPageSet::All};
+    const QPageSize shown(QPageSize::Letter);
+    struct Case {
+        const char* name;
+        std::function<void(QPageSetupDialog&)> step;
+        QPageSize::PageSizeId paper;
+        QPageLayout::Orientation orientation;
+        double top;
+        const char* perSheet;
+    };
+    const auto portrait = [](QPageSetupDialog& dialog) { dialog.findChild<QRadioButton*>("portrait")->click(); };
+    const auto topOf30 = [](QPageSetupDialog& dialog) { dialog.findChild<QDoubleSpinBox*>("topMargin")->setValue(30); };
+    const auto twoUp = [](QPageSetupDialog& dialog) {
+        dialog.findChild<QComboBox*>("pagesPerSheetCombo")->setCurrentIndex(1);
+    };
+    const auto a5 = [](QPageSetupDialog& dialog) {
+        auto* papers = dialog.findChild<QComboBox*>("pageSizeCombo");
+        for (int i = 0; i < papers->count(); ++i)
+            if (papers->itemData(i).value<QPageSize>().id() == QPageSize::A5)
+                papers->setCurrentIndex(i);
+    };
+    const Case cases[] = {
+        {"nothing changed", [](QPageSetupDialog&) {}, QPageSize::A4, QPageLayout::Landscape, 12.7, "1"},
+        {"portrait", portrait, QPageSize::A4, QPageLayout::Portrait, 12.7, "1"},
+        {"a top margin of 30 mm", topOf30, QPageSize::A4, QPageLayout::Landscape, 30, "1"},
+        {"two a sheet", twoUp, QPageSize::A4, QPageLayout::Landscape, 12.7, "2"},
+        {"A5 picked", a5, QPageSize::A5, QPageLayout::Landscape, 12.7, "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QPrinter printer(QPrinter::HighResolution);
+        QPageSetupDialog dialog(&printer);
+        showPageInSetUp(dialog, shown, before);
+        c.step(dialog);
+
+        const TQRPrintSetUp chosen = setUpChosenIn(dialog, shown, before);
+
+        EXPECT_EQ(chosen.page.pageSize().id(), c.paper) << chosen.page.pageSize().name().toStdString();
+        EXPECT_EQ(chosen.page.orientation(), c.orientation);
+        EXPECT_NEAR(chosen.page.margins(QPageLayout::Millimeter).top(), c.top, 0.01);
+        EXPECT_EQ(chosen.pagesPerSheet.count.toStdString(), c.perSheet);
     }
 }
 
