@@ -1511,6 +1511,36 @@ TEST_F(StockListPrint, ThePropertiesOpenOnWhatPrintsEveryTime)
     }
 }
 
+// The preview's page set-up opens, every time, on what the preview shows
+// and would print: after OK, after キャンセル.
+TEST_F(StockListPrint, ThePageSetUpOpensOnWhatPrintsEveryTime)
+{
+    fillList(25, false);
+    std::unique_ptr<CupsScheduler> scheduler =
+        startScheduler(QStringLiteral("page-set-up"), {}, QStringLiteral(MIREVO_PRINT_FIXTURES "/letter-only.ppd"));
+    ASSERT_NE(scheduler, nullptr);
+    QStringList shown;
+    const PageSetUpStep look = [&](QDialog& setUp) { shown << shownSetUp(setUp); };
+    TQuickRep::setPreviewHook([&](TQuickRep&, QPrintPreviewDialog& preview) {
+        preview.findChild<QPrintPreviewWidget*>()->updatePreview();
+        setUpPageInPreview(preview, inTurn({look, choosePagesPerSheet(1), turnPortrait(), setTopMargin(30)}));
+        setUpPageInPreview(preview, look);
+        QAction* pageSetUp = previewAction(preview, "Page setup");
+        WhenShown<QPageSetupDialog> cancelled([&](QPageSetupDialog& setUp) {
+            look(setUp);
+            setUp.reject();
+        });
+        pageSetUp->trigger();
+        EXPECT_TRUE(cancelled.seen());
+        setUpPageInPreview(preview, look);
+    });
+
+    EXPECT_TRUE(PrintStockList(&owner, &grid));
+
+    const QString chosen = QStringLiteral("Letter portrait, 2, 30");
+    EXPECT_EQ(shown, QStringList({QStringLiteral("Letter landscape, 1, 12.7"), chosen, chosen, chosen}));
+}
+
 // The distance of the ink nearest an edge of the image, in pixels; -1 for
 // an image without ink.
 int inkFromEdge(const QImage& image)
