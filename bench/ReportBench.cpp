@@ -44,6 +44,9 @@
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/Fonts.h"
 #include "report/StockListQRListForm.h"
+#include "tests/print/CupsScheduler.h"
+
+#include <cups/cups.h>
 
 namespace {
 
@@ -120,7 +123,8 @@ struct Book {
     XnsGrid grid;
     QTemporaryDir output;
 
-    explicit Book(bool longTexts)
+    // Items beyond the photos made share theirs.
+    explicit Book(bool longTexts, int items = kItems)
     {
         if (!makePhotos())
             qFatal("the benchmark's photos could not be made in %s", qPrintable(photoFolder()));
@@ -131,14 +135,14 @@ struct Book {
         StockData = StockStore();
         grid.SetColCount(15);
         grid.SetFixedRows(2);
-        grid.SetRowCount(2 + kItems);
-        for (int i = 0; i < kItems; ++i) {
+        grid.SetRowCount(2 + items);
+        for (int i = 0; i < items; ++i) {
             StockRecord record;
             record.ItemNumber = itemNumber(i);
             record.TradeName = longTexts ? filler(i, 126, 0) : QStringLiteral("腕時計 %1").arg(i);
             record.Description =
                 longTexts ? filler(i * 7, 500, 60) : QStringLiteral("美品、動作確認済み\r\n箱付き%1").arg(i);
-            record.Photo = itemNumber(i) + QStringLiteral(".jpg");
+            record.Photo = itemNumber(i % kItems) + QStringLiteral(".jpg");
             StockData.Records.push_back(record);
             const int row = 2 + i;
             const int fee = 10000 + 137 * i;
@@ -281,6 +285,61 @@ BENCHMARK(BM_PrintToFileCopies)
     ->Args({10, 0})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+// The print preview's print of the whole list, ten items a page: to a PDF
+// file, and to a printer of a scheduler of the benchmark's own whose queue
+// takes the document as it comes (the time runs until the scheduler took
+// the job).
+void BM_PrintToFile(benchmark::State& state)
+{
+    Book book(false, int(state.range(0)));
+    QWidget owner;
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("list.pdf"));
+    TQuickRep::setPreviewHook([&](TQuickRep&, QPrintPreviewDialog& preview) {
+        preview.printer()->setOutputFileName(file);
+        if (auto* pages = preview.findChild<QPrintPreviewWidget*>())
+            pages->print();
+    });
+    for (auto _ : state)
+        PrintStockList(&owner, &book.grid);
+    TQuickRep::setPreviewHook({});
+    state.counters["pages"] = (state.range(0) + 9) / 10;
+}
+BENCHMARK(BM_PrintToFile)->ArgName("items")->Arg(620)->Arg(2060)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_PrintToPrinter(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    // The scheduler's helpers run as another user and go through the folder.
+    QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                             | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    const QString socket = folder.filePath(QStringLiteral("cups.sock"));
+    CupsScheduler scheduler(socket, folder.filePath(QStringLiteral("cups")));
+    const QString started = scheduler.start();
+    const QString queued = started.isEmpty() ? scheduler.addFileQueue(QStringLiteral("bench")) : started;
+    if (!queued.isEmpty()) {
+        state.SkipWithError(qPrintable(queued));
+        return;
+    }
+    ::setenv("CUPS_SERVER", QFile::encodeName(socket).constData(), 1);
+    cupsSetServer(QFile::encodeName(socket).constData());
+    Book book(false, int(state.range(0)));
+    QWidget owner;
+    TQuickRep::setPreviewHook([&](TQuickRep&, QPrintPreviewDialog& preview) {
+        preview.printer()->setPrinterName(QStringLiteral("bench"));
+        if (auto* pages = preview.findChild<QPrintPreviewWidget*>())
+            pages->print();
+    });
+    bool printed = true;
+    for (auto _ : state)
+        printed = PrintStockList(&owner, &book.grid) && printed;
+    TQuickRep::setPreviewHook({});
+    if (!printed)
+        state.SkipWithError("the scheduler did not take the job");
+    state.counters["pages"] = (state.range(0) + 9) / 10;
+}
+BENCHMARK(BM_PrintToPrinter)->ArgName("items")->Arg(620)->Arg(2060)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // ---------------------------------------------------------------- the floor
 

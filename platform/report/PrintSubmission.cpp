@@ -177,7 +177,7 @@ PrinterPapers askPrinterPapers(const QString& printer, std::chrono::milliseconds
         },
         patience);
     if (answer.status != PrintSubmissionStatus::Taken)
-        return {answer.status, {}, {}};
+        return {answer.status, {}, {}, {}};
     PrinterPapers answered = *papers;
     answered.status = answer.status;
     return answered;

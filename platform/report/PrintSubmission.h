@@ -13,7 +13,9 @@
 // the program runs.
 #include <QByteArray>
 #include <QList>
+#include <QMarginsF>
 #include <QPair>
+#include <QSizeF>
 #include <QString>
 
 #include <chrono>
@@ -64,13 +66,21 @@ PrintSubmissionResult handOverPrintJob(const PrintJob& job, std::chrono::millise
 // does not answer.
 bool printSystemAnswers(const QString& printer, std::chrono::milliseconds patience);
 
+// Where a printer cannot print on a paper of one size: how far from each
+// edge of the paper as it goes through the printer, upright.
+struct PaperEdges {
+    QSizeF size;     // millimetres, width by length
+    QMarginsF edges; // millimetres
+};
+
 // The papers of a printer as the print system names them (media names such
-// as "iso_a4_210x297mm"), asked like printSystemAnswers; empty lists when
-// the scheduler does not say.
+// as "iso_a4_210x297mm") and their unprintable edges, asked like
+// printSystemAnswers; empty lists when the scheduler does not say.
 struct PrinterPapers {
     PrintSubmissionStatus status = PrintSubmissionStatus::Refused;
     QList<QByteArray> supported;
     QByteArray preferred; // the printer's default paper
+    QList<PaperEdges> edges;
 };
 PrinterPapers askPrinterPapers(const QString& printer, std::chrono::milliseconds patience);
 

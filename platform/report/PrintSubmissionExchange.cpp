@@ -502,6 +502,36 @@ QList<QByteArray> valuesOf(ipp_t* response, const char* name)
     return values;
 }
 
+int integerIn(ipp_t* collection, const char* name, bool* found)
+{
+    ipp_attribute_t* attribute = ippFindAttribute(collection, name, IPP_TAG_INTEGER);
+    *found = *found && attribute;
+    return attribute ? ippGetInteger(attribute, 0) : 0;
+}
+
+// The unprintable edges of each paper of fixed size the printer lists, in
+// hundredths of a millimetre in the answer.
+QList<PaperEdges> paperEdgesOf(ipp_t* response)
+{
+    QList<PaperEdges> papers;
+    ipp_attribute_t* database = ippFindAttribute(response, "media-col-database", IPP_TAG_BEGIN_COLLECTION);
+    for (int i = 0; database && i < ippGetCount(database); ++i) {
+        ipp_t* media = ippGetCollection(database, i);
+        ipp_attribute_t* sizeAttribute = ippFindAttribute(media, "media-size", IPP_TAG_BEGIN_COLLECTION);
+        ipp_t* size = sizeAttribute ? ippGetCollection(sizeAttribute, 0) : nullptr;
+        if (!size)
+            continue;
+        bool found = true;
+        const QSizeF paper(integerIn(size, "x-dimension", &found), integerIn(size, "y-dimension", &found));
+        const QMarginsF edges(integerIn(media, "media-left-margin", &found), integerIn(media, "media-top-margin", &found),
+                              integerIn(media, "media-right-margin", &found),
+                              integerIn(media, "media-bottom-margin", &found));
+        if (found)
+            papers.append({paper / 100.0, edges / 100.0});
+    }
+    return papers;
+}
+
 } // namespace
 
 void exchangeQuestion(const QString& printer, Clock::time_point deadline, PrintDecision& decision,
@@ -524,8 +554,8 @@ void exchangeQuestion(const QString& printer, Clock::time_point deadline, PrintD
                          "printer-state");
     }
     if (papers) {
-        static const char* const kPapers[] = {"media-supported", "media-default"};
-        ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, kPapers);
+        static const char* const kPapers[] = {"media-supported", "media-default", "media-col-database"};
+        ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, kPapers);
     }
     ipp_t* response = nullptr;
     // Any answer counts, an unknown queue's too.
@@ -538,6 +568,7 @@ void exchangeQuestion(const QString& printer, Clock::time_point deadline, PrintD
     if (papers) {
         papers->supported = valuesOf(response, "media-supported");
         papers->preferred = valuesOf(response, "media-default").value(0);
+        papers->edges = paperEdgesOf(response);
     }
     ippDelete(response);
     decision.decide({PrintSubmissionStatus::Taken, 0, QString()});

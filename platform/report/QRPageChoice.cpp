@@ -64,47 +64,65 @@ std::vector<QRectF> placesInOrder(QPointF corner, QSizeF page, int columns, int 
 }
 
 // A grid of pages on a sheet: its scale, and where its first page's corner
-// lies so that the content of the grid is centred inside the margins.
+// lies so that the content of the grid (the pages inside their margins) is
+// centred inside the sheet's margins.
 struct GridOnSheet {
     double scale = 0;
     QPointF corner;
 };
 
-GridOnSheet gridOnSheet(QSizeF page, QSizeF sheet, int across, int down, const QMarginsF& margins)
+GridOnSheet gridOnSheet(QSizeF page, QSizeF sheet, int across, int down, const QMarginsF& pageMargins,
+                        const QMarginsF& sheetMargins)
 {
-    const QSizeF content(across * page.width() - margins.left() - margins.right(),
-                         down * page.height() - margins.top() - margins.bottom());
-    const QSizeF room(sheet.width() - margins.left() - margins.right(),
-                      sheet.height() - margins.top() - margins.bottom());
+    const QSizeF content(across * page.width() - pageMargins.left() - pageMargins.right(),
+                         down * page.height() - pageMargins.top() - pageMargins.bottom());
+    const QSizeF room(sheet.width() - sheetMargins.left() - sheetMargins.right(),
+                      sheet.height() - sheetMargins.top() - sheetMargins.bottom());
     if (content.isEmpty() || room.isEmpty())
         return {};
     const double scale = scaleInto(content, room);
-    const QPointF contentCorner(margins.left() + (room.width() - content.width() * scale) / 2,
-                                margins.top() + (room.height() - content.height() * scale) / 2);
-    return {scale, contentCorner - QPointF(margins.left(), margins.top()) * scale};
+    const QPointF contentCorner(sheetMargins.left() + (room.width() - content.width() * scale) / 2,
+                                sheetMargins.top() + (room.height() - content.height() * scale) / 2);
+    return {scale, contentCorner - QPointF(pageMargins.left(), pageMargins.top()) * scale};
 }
 
 } // namespace
 
-std::vector<int> pagesInPrintOrder(int pageCount, const TQRPageChoice& choice)
+std::vector<int> pagesChosen(int pageCount, const TQRPageChoice& choice)
 {
     std::vector<int> pages;
     for (int number = 1; number <= pageCount; ++number)
         if ((choice.ranges.isEmpty() || choice.ranges.contains(number)) && inSet(number, choice.set))
             pages.push_back(number - 1);
-    if (choice.lastFirst)
-        std::reverse(pages.begin(), pages.end());
     return pages;
 }
 
-std::vector<std::vector<int>> sheetsOf(const std::vector<int>& pages, std::size_t places)
+std::vector<std::vector<int>> sheetsInPrintOrder(const std::vector<int>& pages, std::size_t places, bool lastFirst)
 {
     std::vector<std::vector<int>> sheets;
     const std::size_t perSheet = std::max<std::size_t>(1, places);
     for (std::size_t first = 0; first < pages.size(); first += perSheet)
         sheets.emplace_back(pages.begin() + std::ptrdiff_t(first),
                             pages.begin() + std::ptrdiff_t(std::min(pages.size(), first + perSheet)));
+    if (lastFirst)
+        std::reverse(sheets.begin(), sheets.end());
     return sheets;
+}
+
+QMarginsF edgesAsSheetLies(const QMarginsF& paperEdges, QPageLayout::Orientation sheet)
+{
+    if (sheet == QPageLayout::Portrait)
+        return paperEdges;
+    // The sheet's left and right lie on the paper's top and bottom.
+    const double leftAndRight = std::max(paperEdges.top(), paperEdges.bottom());
+    const double topAndBottom = std::max(paperEdges.left(), paperEdges.right());
+    return QMarginsF(leftAndRight, topAndBottom, leftAndRight, topAndBottom);
+}
+
+QMarginsF widerMargins(const QMarginsF& a, const QMarginsF& b)
+{
+    return QMarginsF(std::max(a.left(), b.left()), std::max(a.top(), b.top()), std::max(a.right(), b.right()),
+                     std::max(a.bottom(), b.bottom()));
 }
 
 std::vector<int> copiesInPrintOrder(std::size_t sheets, int copies, bool collate)
@@ -137,7 +155,7 @@ std::optional<QPageRanges> typedPages(const QString& text, int lastPage)
 }
 
 TQRSheetLayout sheetLayout(const TQRPagesPerSheet& perSheet, QSizeF page, QSizeF paperPortrait,
-                           const QMarginsF& margins)
+                           const QMarginsF& margins, const QMarginsF& paperEdges)
 {
     const QPageLayout::Orientation pageOrientation =
         page.width() > page.height() ? QPageLayout::Landscape : QPageLayout::Portrait;
@@ -151,8 +169,9 @@ TQRSheetLayout sheetLayout(const TQRPagesPerSheet& perSheet, QSizeF page, QSizeF
                                                                             ? QPageLayout::Landscape
                                                                             : QPageLayout::Portrait}) {
         const QSizeF sheet = orientation == QPageLayout::Portrait ? paperPortrait : paperPortrait.transposed();
+        const QMarginsF sheetMargins = widerMargins(margins, edgesAsSheetLies(paperEdges, orientation));
         for (const auto& [across, down] : {std::pair{columns, rows}, std::pair{rows, columns}}) {
-            const GridOnSheet grid = gridOnSheet(page, sheet, across, down, margins);
+            const GridOnSheet grid = gridOnSheet(page, sheet, across, down, margins, sheetMargins);
             if (grid.scale > bestScale * (1 + 1e-9)) {
                 bestScale = grid.scale;
                 best = {orientation, placesInOrder(grid.corner, page * grid.scale, across, down, perSheet.layout)};

@@ -22,13 +22,16 @@ struct TQRPageChoice {
     bool lastFirst = false;
 };
 
-// The pages (0-based) in the order they print: the range first, then the odd
-// or even ones among them by their own numbers, the last first when asked.
-// Empty when the choice holds no page of the document.
-std::vector<int> pagesInPrintOrder(int pageCount, const TQRPageChoice& choice);
+// The pages chosen (0-based), in the document's order: the range first,
+// then the odd or even ones among them by their own numbers. Empty when the
+// choice holds no page of the document. (The order chosen is the sheets'.)
+std::vector<int> pagesChosen(int pageCount, const TQRPageChoice& choice);
 
-// The pages given on sheets, a sheet's places at a time.
-std::vector<std::vector<int>> sheetsOf(const std::vector<int>& pages, std::size_t places);
+// The pages given on sheets, a sheet's places at a time, in the order the
+// sheets print: the last sheet first when asked, since a stack that comes
+// out face up then reads from the top. The pages on a sheet keep their order.
+std::vector<std::vector<int>> sheetsInPrintOrder(const std::vector<int>& pages, std::size_t places,
+                                                 bool lastFirst = false);
 
 // The sheets (0-based) in the order they come out, as a printer makes
 // copies: every sheet of one copy in turn when collated, otherwise each
@@ -54,15 +57,26 @@ struct TQRSheetLayout {
     std::vector<QRectF> places;
 };
 
+// Where a printer cannot print on a sheet that lies as given, its paper's
+// unprintable edges given as the paper goes through it (upright). A print
+// system may turn a landscape sheet either way onto the paper, so each edge
+// of such a sheet keeps clear of both edges of the paper it may land on.
+QMarginsF edgesAsSheetLies(const QMarginsF& paperEdges, QPageLayout::Orientation sheet);
+
+// Each margin the wider of the two.
+QMarginsF widerMargins(const QMarginsF& a, const QMarginsF& b);
+
 // The sheet for pages of the size given (as they lie, in millimetres) on the
-// paper given (upright), each page's content inside the margins given: the
+// paper given (upright), each page's content inside the margins given and
+// no content within the paper's unprintable edges (upright): the
 // grid that the count stands for (2: 2x1, 4: 2x2, 6: 3x2, 9: 3x3, 16: 4x4),
 // turned and with the sheet turned as the pages come out largest, filled in
 // the order the layout names ("lrtb": left to right, then top to bottom;
 // "btrl": bottom to top, then right to left; ...). The pages lie side by
 // side, one scale, as large as lets the content of the outer ones keep the
-// same margins free at the edges of the sheet; the content of two pages
-// lies their scaled margins apart. A sheet of one place for one page a
-// sheet or a count it does not know.
+// same margins free at the edges of the sheet, or the unprintable edges
+// where they are wider; the content of two pages lies their scaled margins
+// apart. A sheet of one place for one page a sheet or a count it does not
+// know (the page's margins then to be kept clear of the edges by the caller).
 TQRSheetLayout sheetLayout(const TQRPagesPerSheet& perSheet, QSizeF page, QSizeF paperPortrait,
-                           const QMarginsF& margins = {});
+                           const QMarginsF& margins = {}, const QMarginsF& paperEdges = {});

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <iterator>
 
 namespace {
@@ -146,20 +147,135 @@ bool takesCustomPapers(const PrinterPapers& papers)
                        [](const QByteArray& media) { return media.startsWith("custom_min_"); });
 }
 
+// A page's margins in the order of kMargins, and back.
+std::array<double, 4> sidesOf(const QMarginsF& margins)
+{
+    return {margins.left(), margins.top(), margins.right(), margins.bottom()};
+}
+
+QMarginsF marginsOfSides(const std::array<double, 4>& sides) { return QMarginsF(sides[0], sides[1], sides[2], sides[3]); }
+
+// One millimetre in the unit given.
+double perMillimetre(QPageLayout::Unit unit)
+{
+    QPageLayout probe(QPageSize(QSizeF(1000, 1000), QPageSize::Millimeter), QPageLayout::Portrait, QMarginsF(),
+                      QPageLayout::Millimeter);
+    probe.setMode(QPageLayout::FullPageMode);
+    probe.setMargins(QMarginsF(100, 100, 100, 100));
+    return probe.margins(unit).left() / 100;
+}
+
+// The margins of a page set-up dialog: it shows the margins that print,
+// none within the printer's unprintable edges on the paper and orientation
+// it shows, and takes none nearer the edge. The margins chosen are the
+// page's own until the user sets one; one merely widened to keep clear of
+// an edge is no choice, so that the page keeps its margins on a printer
+// that can print nearer the edge. (The dialog itself holds the page in
+// full-page mode, where it takes any margin.)
+class MarginsInSetUp : public QObject {
+public:
+    explicit MarginsInSetUp(QWidget& dialog) : QObject(&dialog), m_dialog(dialog)
+    {
+        setObjectName(QLatin1String(kName));
+        for (std::size_t edge = 0; edge < std::size(kMargins); ++edge)
+            if (auto* margin = part<QDoubleSpinBox>(dialog, kMargins[edge]))
+                connect(margin, &QDoubleSpinBox::valueChanged, this, [this, edge](double value) { set(edge, value); });
+        // After the dialog's own handling of each, which shows its page anew.
+        for (const char* orientation : {"portrait", "landscape"})
+            if (auto* button = part<QRadioButton>(dialog, orientation))
+                connect(button, &QRadioButton::clicked, this, &MarginsInSetUp::show);
+        if (auto* units = part<QComboBox>(dialog, "unitCombo"))
+            connect(units, &QComboBox::currentIndexChanged, this, &MarginsInSetUp::show);
+        // The dialog also sets the paper while it shows its page anew, when
+        // it would not take the margins shown: they are shown once it is done.
+        if (auto* papers = part<QComboBox>(dialog, "pageSizeCombo"))
+            connect(papers, &QComboBox::currentIndexChanged, this, &MarginsInSetUp::show, Qt::QueuedConnection);
+        for (const char* side : {"pageWidth", "pageHeight"})
+            if (auto* length = part<QDoubleSpinBox>(dialog, side))
+                connect(length, &QDoubleSpinBox::valueChanged, this, &MarginsInSetUp::show, Qt::QueuedConnection);
+    }
+
+    static MarginsInSetUp* of(const QWidget& dialog)
+    {
+        return dynamic_cast<MarginsInSetUp*>(dialog.findChild<QObject*>(QLatin1String(kName), Qt::FindDirectChildrenOnly));
+    }
+
+    // Until the margins are shown, the dialog shows the page it was made
+    // with: no choice of the user's.
+    void open(const QMarginsF& chosen, const PrinterPapers& papers)
+    {
+        m_chosen = chosen;
+        m_papers = papers;
+        m_showing = true;
+    }
+
+    QMarginsF chosen() const { return m_chosen; }
+
+    // Shows the margins that print, each no less than the edge.
+    void show()
+    {
+        const QPageLayout::Orientation orientation = orientationIn(m_dialog);
+        const QPageLayout::Unit unit = unitOf(m_dialog);
+        const std::optional<QPageSize> paper = paperIn(m_dialog, orientation, unit);
+        const QMarginsF edges =
+            edgesAsSheetLies(paper ? unprintableEdges(m_papers, *paper) : QMarginsF(), orientation);
+        m_shown = widerMargins(m_chosen, edges);
+        const double inUnit = perMillimetre(unit);
+        const std::array<double, 4> least = sidesOf(edges);
+        const std::array<double, 4> shown = sidesOf(m_shown);
+        m_showing = true;
+        for (std::size_t edge = 0; edge < std::size(kMargins); ++edge)
+            if (auto* margin = part<QDoubleSpinBox>(m_dialog, kMargins[edge])) {
+                margin->setMinimum(least[edge] * inUnit);
+                margin->setValue(shown[edge] * inUnit);
+            }
+        m_showing = false;
+    }
+
+private:
+    static constexpr const char* kName = "marginsThatPrint";
+
+    // A value the dialog shows again (in another unit, to its precision) is
+    // no choice; any other is the user's.
+    void set(std::size_t edge, double value)
+    {
+        const auto* margin = part<QDoubleSpinBox>(m_dialog, kMargins[edge]);
+        if (m_showing || !margin)
+            return;
+        const double inUnit = perMillimetre(unitOf(m_dialog));
+        const double millimetres = value / inUnit;
+        const double precision = 0.5 * std::pow(10.0, -margin->decimals()) / inUnit + 1e-9;
+        std::array<double, 4> shown = sidesOf(m_shown);
+        if (std::abs(millimetres - shown[edge]) <= precision)
+            return;
+        std::array<double, 4> chosen = sidesOf(m_chosen);
+        chosen[edge] = millimetres;
+        shown[edge] = millimetres;
+        m_chosen = marginsOfSides(chosen);
+        m_shown = marginsOfSides(shown);
+    }
+
+    QWidget& m_dialog;
+    PrinterPapers m_papers;
+    QMarginsF m_chosen;
+    QMarginsF m_shown;
+    bool m_showing = false;
+};
+
 } // namespace
 
-void showPageInSetUp(QWidget& dialog, const QPageSize& printed, const TQRPrintSetUp& setUp)
+void showPageInSetUp(QWidget& dialog, const QPageSize& printed, const TQRPrintSetUp& setUp,
+                     const PrinterPapers& papers)
 {
-    const QPageLayout::Unit unit = unitOf(dialog);
+    MarginsInSetUp* margins = MarginsInSetUp::of(dialog);
+    if (!margins && part<QDoubleSpinBox>(dialog, kMargins[0]))
+        margins = new MarginsInSetUp(dialog);
+    if (margins)
+        margins->open(setUp.page.margins(QPageLayout::Millimeter), papers);
     showOrientation(dialog, setUp.page.orientation());
-    selectPaper(dialog, printed, unit);
-    QPageLayout inUnits = setUp.page;
-    inUnits.setUnits(unit);
-    const QMarginsF margins = inUnits.margins();
-    const qreal values[] = {margins.left(), margins.top(), margins.right(), margins.bottom()};
-    for (std::size_t i = 0; i < std::size(kMargins); ++i)
-        if (auto* margin = part<QDoubleSpinBox>(dialog, kMargins[i]))
-            margin->setValue(values[i]);
+    selectPaper(dialog, printed, unitOf(dialog));
+    if (margins)
+        margins->show();
     selectByValue(part<QComboBox>(dialog, "pagesPerSheetCombo"), kCounts, setUp.pagesPerSheet.count);
     selectByValue(part<QComboBox>(dialog, "pagesPerSheetLayoutCombo"), kLayouts, setUp.pagesPerSheet.layout);
 }
@@ -173,7 +289,7 @@ std::optional<QPageLayout> pageInSetUp(const QWidget& dialog)
     const std::optional<QPageSize> paper = paperIn(dialog, orientation, unit);
     if (!paper || !paper->isValid())
         return std::nullopt;
-    qreal values[std::size(kMargins)] = {};
+    std::array<double, 4> values = {};
     for (std::size_t i = 0; i < std::size(kMargins); ++i) {
         const auto* margin = part<QDoubleSpinBox>(dialog, kMargins[i]);
         if (!margin)
@@ -182,7 +298,7 @@ std::optional<QPageLayout> pageInSetUp(const QWidget& dialog)
     }
     QPageLayout page(*paper, orientation, QMarginsF(), unit);
     page.setMode(QPageLayout::FullPageMode);
-    page.setMargins(QMarginsF(values[0], values[1], values[2], values[3]));
+    page.setMargins(marginsOfSides(values));
     page.setUnits(QPageLayout::Millimeter);
     return page;
 }
@@ -206,6 +322,8 @@ TQRPrintSetUp setUpChosenIn(const QWidget& dialog, const QPageSize& printed, con
     if (std::optional<QPageLayout> page = pageInSetUp(dialog)) {
         if (page->pageSize().isEquivalentTo(printed))
             page->setPageSize(before.page.pageSize());
+        if (const MarginsInSetUp* margins = MarginsInSetUp::of(dialog))
+            page->setMargins(margins->chosen());
         chosen.page = *page;
     }
     if (const std::optional<TQRPagesPerSheet> perSheet = pagesPerSheetInSetUp(dialog))
@@ -226,6 +344,32 @@ QPageSize paperAmong(const PrinterPapers& papers, const QPageSize& wanted)
     }
     const QPageSize preferred = paperNamed(papers.preferred);
     return told && preferred.isValid() ? preferred : wanted;
+}
+
+QMarginsF unprintableEdges(const PrinterPapers& papers, const QPageSize& paper)
+{
+    // A paper's size as the print system gives it is rounded to the
+    // hundredth of a millimetre from points.
+    constexpr double kSameSize = 1.0;
+    const QSizeF wanted = paper.size(QPageSize::Millimeter);
+    const auto sameSize = [&](QSizeF size) {
+        return std::abs(size.width() - wanted.width()) <= kSameSize
+               && std::abs(size.height() - wanted.height()) <= kSameSize;
+    };
+    QMarginsF widest;
+    for (const PaperEdges& listed : papers.edges) {
+        if (sameSize(listed.size))
+            return listed.edges;
+        if (sameSize(listed.size.transposed()))
+            return edgesAsSheetLies(listed.edges, QPageLayout::Landscape);
+        widest = widerMargins(widest, listed.edges);
+    }
+    return widerMargins(edgesAsSheetLies(widest, QPageLayout::Portrait), edgesAsSheetLies(widest, QPageLayout::Landscape));
+}
+
+QMarginsF marginsThatPrint(const QPageLayout& page, const QMarginsF& paperEdges)
+{
+    return widerMargins(page.margins(QPageLayout::Millimeter), edgesAsSheetLies(paperEdges, page.orientation()));
 }
 
 void putPageOnPrinter(QPrinter& printer, const QPageLayout& page)

@@ -6,6 +6,7 @@
 // printer refuses a page whose margins lie inside its unprintable edge, which
 // would drop the paper chosen with them. The page therefore goes into the
 // dialog as the printer shows it, and comes back out of the dialog itself.
+#include "platform/report/PrintSubmission.h"
 #include "platform/report/QRPageChoice.h"
 
 #include <QPageLayout>
@@ -15,7 +16,6 @@
 
 class QPrinter;
 class QWidget;
-struct PrinterPapers;
 
 // What the user chose for a print: in the preview's page set-up, its
 // orientation buttons and the print dialog.
@@ -26,17 +26,23 @@ struct TQRPrintSetUp {
 };
 
 // Puts the set-up into the dialog: the page's orientation, the paper that
-// prints (where the dialog offers it), the margins of the page and the pages
-// per sheet and their order. Every opening of a dialog gets it anew, since
-// a dialog that was cancelled goes back to what it was made with.
-void showPageInSetUp(QWidget& dialog, const QPageSize& printed, const TQRPrintSetUp& setUp);
+// prints (where the dialog offers it), the margins that print on the
+// printer with the papers given and the pages per sheet and their order.
+// Every opening of a dialog gets it anew, since a dialog that was cancelled
+// goes back to what it was made with. While the dialog shows, its margins
+// keep clear of the printer's unprintable edges on the paper and
+// orientation it shows.
+void showPageInSetUp(QWidget& dialog, const QPageSize& printed, const TQRPrintSetUp& setUp,
+                     const PrinterPapers& papers = {});
 
 // The set-up that the dialog holds once accepted, shown on the paper
 // printed (see showPageInSetUp) with the set-up before. The paper counts as
 // chosen only when it is another than the one the dialog showed: the one
 // shown is merely the one that prints, and the page keeps its own paper for
-// every printer that has it. The orientation, margins and pages per sheet
-// are the dialog's; what the dialog does not hold stays as it was.
+// every printer that has it. Likewise a margin counts as chosen only when
+// the user set it: one the dialog widened to keep clear of the printer's
+// edge is not. The orientation and pages per sheet are the dialog's; what
+// the dialog does not hold stays as it was.
 TQRPrintSetUp setUpChosenIn(const QWidget& dialog, const QPageSize& printed, const TQRPrintSetUp& before);
 
 // The page that the set-up of the dialog holds, in millimetres, or none
@@ -53,6 +59,16 @@ std::optional<TQRPagesPerSheet> pagesPerSheetInSetUp(const QWidget& dialog);
 // printer has it, else the printer's default paper. A printer that does not
 // say (a PDF file) takes the page's.
 QPageSize paperAmong(const PrinterPapers& papers, const QPageSize& wanted);
+
+// The printer's unprintable edges on the paper, upright, in millimetres: as
+// the printer lists them for a paper of that size (either way round), else
+// the widest it lists for any; none for a printer that lists none (a file).
+QMarginsF unprintableEdges(const PrinterPapers& papers, const QPageSize& paper);
+
+// The margins of the page that print on the paper of a printer with the
+// unprintable edges given (upright): each the page's own, or the edge where
+// the paper, turned as the page lies, cannot be printed on further in.
+QMarginsF marginsThatPrint(const QPageLayout& page, const QMarginsF& paperEdges);
 
 // Sets the page's paper and orientation on the printer, which prints the
 // whole paper (the margins are the program's to keep): a printer that

@@ -13,12 +13,14 @@
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrintPreviewDialog>
+#include <QPrintEngine>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QtPrintSupport/private/qcups_p.h>
 
 namespace {
 
@@ -62,12 +64,12 @@ void showOrientation(QPrintPreviewDialog& preview, QPageLayout::Orientation orie
 
 // The page set-up opens on the set-up the preview shows; what it holds when
 // accepted is the set-up, shown on the paper the dialog then holds.
-void choosePage(QPrintPreviewDialog& preview, TQRPrintSetUp& setUp)
+void choosePage(QPrintPreviewDialog& preview, TQRPrintSetUp& setUp, const PrinterPapers& papers)
 {
     QPrinter& printer = *preview.printer();
     const QPageSize printed = printer.pageLayout().pageSize();
     QPageSetupDialog dialog(&printer, &preview);
-    showPageInSetUp(dialog, printed, setUp);
+    showPageInSetUp(dialog, printed, setUp, papers);
     if (dialog.exec() != QDialog::Accepted)
         return;
     setUp = setUpChosenIn(dialog, printed, setUp);
@@ -144,7 +146,8 @@ QAction* previewAction(QPrintPreviewDialog& preview, const char* text)
 
 TQRPrintDialog::TQRPrintDialog(QPrinter* printer, QWidget* parent, std::chrono::milliseconds patience,
                                TQRPrintSetUp& setUp, int pageCount)
-    : QPrintDialog(printer, parent), m_patience(patience), m_setUp(setUp), m_properties(setUp), m_pageCount(pageCount)
+    : QPrintDialog(printer, parent), m_patience(patience), m_setUp(setUp), m_properties(setUp), m_pageCount(pageCount),
+      m_before(TQRPrinterState::of(*printer))
 {
     if (pageCount > 0) {
         setMinMax(1, pageCount);
@@ -174,7 +177,10 @@ TQRPrintDialog::TQRPrintDialog(QPrinter* printer, QWidget* parent, std::chrono::
     // Qt opens the properties: asked while they show, the wait would handle
     // events amid their showing.
     if (auto* properties = part<QPushButton>(*this, "properties"))
-        connect(properties, &QPushButton::pressed, this, [this] { m_propertiesPaper = paperThatPrints(); });
+        connect(properties, &QPushButton::pressed, this, [this] {
+            m_propertiesPapers = papersOfChosenPrinter();
+            m_propertiesPaper = paperAmong(m_propertiesPapers, m_properties.page.pageSize());
+        });
 }
 
 void TQRPrintDialog::offerPageChoices()
@@ -236,16 +242,14 @@ void TQRPrintDialog::childEvent(QChildEvent* event)
 bool TQRPrintDialog::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Show && isPrinterProperties(watched))
-        showPageInSetUp(*static_cast<QWidget*>(watched), m_propertiesPaper, m_properties);
+        showPageInSetUp(*static_cast<QWidget*>(watched), m_propertiesPaper, m_properties, m_propertiesPapers);
     return QPrintDialog::eventFilter(watched, event);
 }
 
-QPageSize TQRPrintDialog::paperThatPrints()
+PrinterPapers TQRPrintDialog::papersOfChosenPrinter()
 {
     const QString printer = chosenPrinter();
-    if (printer.isEmpty())
-        return m_properties.page.pageSize();
-    return paperAmong(askPrinterPapers(printer, m_patience), m_properties.page.pageSize());
+    return printer.isEmpty() ? PrinterPapers() : askPrinterPapers(printer, m_patience);
 }
 
 void TQRPrintDialog::refuse(const QString& message) { QMessageBox::warning(this, windowTitle(), message); }
@@ -274,7 +278,7 @@ std::optional<TQRPageChoice> TQRPrintDialog::chosenPages()
         choice.ranges.addRange(from, to);
     }
     choice.set = pageSetIn(*this);
-    if (m_pageCount > 0 && pagesInPrintOrder(m_pageCount, choice).empty()) {
+    if (m_pageCount > 0 && pagesChosen(m_pageCount, choice).empty()) {
         refuse(kNoPageChosen);
         return std::nullopt;
     }
@@ -310,8 +314,55 @@ void TQRPrintDialog::accept()
     m_setUp.pageSet = chosen->set;
 }
 
+void TQRPrintDialog::done(int result)
+{
+    if (result != QDialog::Accepted)
+        m_before.restore(*printer());
+    QPrintDialog::done(result);
+}
+
+TQRPrinterState TQRPrinterState::of(QPrinter& printer)
+{
+    TQRPrinterState state;
+    state.format = printer.outputFormat();
+    state.printerName = printer.printerName();
+    state.outputFileName = printer.outputFileName();
+    state.page = printer.pageLayout();
+    state.copies = printer.copyCount();
+    state.collate = printer.collateCopies();
+    state.order = printer.pageOrder();
+    state.duplex = printer.duplex();
+    state.colour = printer.colorMode();
+    state.range = printer.printRange();
+    state.pages = printer.pageRanges();
+    state.options = printer.printEngine()->property(PPK_CupsOptions).toStringList();
+    return state;
+}
+
+// The output first: a file's name chooses the format, and a printer's name
+// its engine, which takes the paper it can.
+void TQRPrinterState::restore(QPrinter& printer) const
+{
+    printer.setOutputFileName(outputFileName);
+    if (format == QPrinter::NativeFormat) {
+        printer.setOutputFormat(QPrinter::NativeFormat);
+        printer.setPrinterName(printerName);
+    } else {
+        printer.setOutputFormat(format);
+    }
+    putPageOnPrinter(printer, page);
+    printer.setCopyCount(copies);
+    printer.setCollateCopies(collate);
+    printer.setPageOrder(order);
+    printer.setDuplex(duplex);
+    printer.setColorMode(colour);
+    printer.setPrintRange(range);
+    printer.setPageRanges(pages);
+    printer.printEngine()->setProperty(PPK_CupsOptions, options);
+}
+
 void printPreviewThroughAnsweringDialog(QPrintPreviewDialog& preview, std::chrono::milliseconds patience,
-                                        TQRPrintSetUp& setUp, int pageCount,
+                                        TQRPrintSetUp& setUp, const PrinterPapers& previewPapers, int pageCount,
                                         std::function<void(const QString& printer)> onSilent)
 {
     guardAction(previewAction(preview, "Print"), preview, patience, onSilent,
@@ -327,6 +378,6 @@ void printPreviewThroughAnsweringDialog(QPrintPreviewDialog& preview, std::chron
         }
     });
     guardAction(previewAction(preview, "Page setup"), preview, patience, onSilent,
-                [&preview, &setUp] { choosePage(preview, setUp); });
+                [&preview, &setUp, &previewPapers] { choosePage(preview, setUp, previewPapers); });
     followOrientation(preview, setUp);
 }

@@ -63,14 +63,21 @@ std::vector<int> everyPage(int pageCount)
     return every;
 }
 
-// The pages the print dialog chose, in print order.
-std::vector<int> chosenPages(const QPrinter& printer, TQRPageSet set, int pageCount)
+QMarginsF marginsOf(const QPageLayout& page) { return page.margins(QPageLayout::Millimeter); }
+
+// The sheets the print dialog and the set-up chose: the pages, how many on
+// a sheet and in what order the sheets print, on the page of the set-up.
+TQRSheets sheetsChosen(const QPrinter& printer, const TQRPrintSetUp& setUp, int pageCount)
 {
     TQRPageChoice choice;
     choice.ranges = printer.pageRanges();
-    choice.set = set;
-    choice.lastFirst = printer.pageOrder() == QPrinter::LastPageFirst;
-    return pagesInPrintOrder(pageCount, choice);
+    choice.set = setUp.pageSet;
+    TQRSheets sheets;
+    sheets.pages = pagesChosen(pageCount, choice);
+    sheets.perSheet = setUp.pagesPerSheet;
+    sheets.lastSheetFirst = printer.pageOrder() == QPrinter::LastPageFirst;
+    sheets.margins = marginsOf(setUp.page);
+    return sheets;
 }
 
 bool printedToFile(const QPrinter& printer) { return printer.outputFormat() == QPrinter::PdfFormat; }
@@ -110,8 +117,6 @@ QPageSize pageSizeOf(const TQRPage& page)
     }
     return QPageSize(QPageSize::A4);
 }
-
-QMarginsF marginsOf(const QPageLayout& page) { return page.margins(QPageLayout::Millimeter); }
 
 } // namespace
 
@@ -228,13 +233,13 @@ TQRPrintResult TQuickRep::Preview()
             view->setZoomFactor(PreviewInitialZoom / 100.0);
         }
         QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                         [this, &result, &setUp](QPrinter* target) {
+                         [this, &result, &setUp, &papers](QPrinter* target) {
                              if (isPreviewPainting(*target))
-                                 paintPreview(*target, setUp);
+                                 paintPreview(*target, setUp, papers);
                              else
                                  result = printChecked(*target, setUp);
                          });
-        printPreviewThroughAnsweringDialog(dialog, kPrintSystemPatience, setUp, printer_.PageCount(),
+        printPreviewThroughAnsweringDialog(dialog, kPrintSystemPatience, setUp, papers, printer_.PageCount(),
                                            [&result](const QString& printer) {
                                                result = {TQRPrintStatus::PrinterUnconfirmed, printer};
                                            });
@@ -257,22 +262,24 @@ TQRPrintResult TQuickRep::Preview()
 // sheets as a PDF file does: the pages chosen in print order, as many on a
 // sheet as chosen, placed by the program. A print system placing them itself
 // lays its grid on the paper as it stands and turns landscape pages into it,
-// sideways and in another order. The print system makes the copies.
+// sideways and in another order. The print system makes the copies. Nothing
+// is painted within the printer's unprintable edges.
 TQRPrintResult TQuickRep::printChecked(QPrinter& printer, const TQRPrintSetUp& setUp) const
 {
     if (printedToFile(printer))
         return printToFile(printer, setUp);
     const QString name = printer.printerName();
-    const std::vector<int> order = chosenPages(printer, setUp.pageSet, printer_.PageCount());
-    if (order.empty())
+    TQRSheets sheets = sheetsChosen(printer, setUp, printer_.PageCount());
+    if (sheets.pages.empty())
         return {TQRPrintStatus::NotPrinted, name};
     // The page keeps its paper wherever the printer has it.
     const PrinterPapers papers = askPrinterPapers(name, kPrintSystemPatience);
     if (papers.status == PrintSubmissionStatus::NoAnswer)
         return {TQRPrintStatus::PrinterUnconfirmed, name};
     setUpPrinter(printer, papers, setUp.page);
+    sheets.paperEdges = unprintableEdges(papers, printer.pageLayout().pageSize());
     QByteArray document;
-    if (!paintDocument(printer, marginsOf(setUp.page), order, setUp.pagesPerSheet, document))
+    if (!paintDocument(printer, sheets, document))
         return {TQRPrintStatus::PrinterFailed, name};
     const PrintJob job{name, document, printer.docName(), printJobOptions(printer)};
     switch (handOverPrintJob(job, kPrintSystemPatience).status) {
@@ -285,11 +292,16 @@ TQRPrintResult TQuickRep::printChecked(QPrinter& printer, const TQRPrintSetUp& s
 
 // The preview shows the sheets as they print on its printer: every page,
 // as many on a sheet as chosen, the sheet turned where it lies otherwise
-// than the page.
-void TQuickRep::paintPreview(QPrinter& printer, const TQRPrintSetUp& setUp) const
+// than the page, clear of the printer's unprintable edges.
+void TQuickRep::paintPreview(QPrinter& printer, const TQRPrintSetUp& setUp, const PrinterPapers& papers) const
 {
     printer.setPageOrientation(setUp.page.orientation());
-    paintPages(printer, marginsOf(setUp.page), everyPage(printer_.PageCount()), setUp.pagesPerSheet);
+    TQRSheets sheets;
+    sheets.pages = everyPage(printer_.PageCount());
+    sheets.perSheet = setUp.pagesPerSheet;
+    sheets.margins = marginsOf(setUp.page);
+    sheets.paperEdges = unprintableEdges(papers, printer.pageLayout().pageSize());
+    paintPages(printer, sheets);
 }
 
 // A PDF file makes no copies and puts no pages per sheet of its own: the
@@ -300,11 +312,11 @@ void TQuickRep::paintPreview(QPrinter& printer, const TQRPrintSetUp& setUp) cons
 TQRPrintResult TQuickRep::printToFile(QPrinter& printer, const TQRPrintSetUp& setUp) const
 {
     const QString file = printer.outputFileName();
-    const std::vector<int> order = chosenPages(printer, setUp.pageSet, printer_.PageCount());
-    if (order.empty())
+    const TQRSheets sheets = sheetsChosen(printer, setUp, printer_.PageCount());
+    if (sheets.pages.empty())
         return {TQRPrintStatus::NotPrinted, file};
     setUpPrinter(printer, {}, setUp.page);
-    const QByteArray pdf = paintFile(printer, setUp, order);
+    const QByteArray pdf = paintFile(printer, sheets);
     printer.setOutputFileName(file);
     const bool written = !pdf.isEmpty() && replaceWhole(file, pdf);
     return {written ? TQRPrintStatus::Printed : TQRPrintStatus::FileFailed, file};
@@ -313,30 +325,29 @@ TQRPrintResult TQuickRep::printToFile(QPrinter& printer, const TQRPrintSetUp& se
 // The sheets painted through the printer, in the colours it was set to,
 // into a file of no name, with the copies asked for; empty when the file
 // could not be made whole.
-QByteArray TQuickRep::paintFile(QPrinter& printer, const TQRPrintSetUp& setUp, const std::vector<int>& order) const
+QByteArray TQuickRep::paintFile(QPrinter& printer, const TQRSheets& sheets) const
 {
     TempFile painted;
     if (!painted.createUnnamed())
         return {};
     const QString path = QFile::decodeName(QByteArray::fromStdString(painted.openPath().string()));
     printer.setOutputFileName(path);
-    std::size_t sheets = 0;
-    if (!paintPages(printer, marginsOf(setUp.page), order, setUp.pagesPerSheet, &sheets))
+    std::size_t sheetCount = 0;
+    if (!paintPages(printer, sheets, &sheetCount))
         return {};
     QFile file(path);
     QByteArray pdf = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     if (!isWholePdf(pdf))
         return {};
     if (printer.copyCount() > 1)
-        pdf = repeatPdfPages(pdf, copiesInPrintOrder(sheets, printer.copyCount(), printer.collateCopies()));
+        pdf = repeatPdfPages(pdf, copiesInPrintOrder(sheetCount, printer.copyCount(), printer.collateCopies()));
     return pdf;
 }
 
 // The document that goes to the printer: its paper and resolution, and the
 // sheets of the pages given. The printer's orientation becomes the sheets',
 // which the sides of a two-sided print follow.
-bool TQuickRep::paintDocument(QPrinter& printer, const QMarginsF& margins, const std::vector<int>& order,
-                              const TQRPagesPerSheet& perSheet, QByteArray& document) const
+bool TQuickRep::paintDocument(QPrinter& printer, const TQRSheets& sheets, QByteArray& document) const
 {
     QBuffer buffer(&document);
     if (!buffer.open(QIODevice::WriteOnly))
@@ -347,7 +358,7 @@ bool TQuickRep::paintDocument(QPrinter& printer, const QMarginsF& margins, const
     writer.setResolution(printer.resolution());
     QPageLayout layout = printer.pageLayout();
     layout.setMode(QPageLayout::FullPageMode);
-    if (!writer.setPageLayout(layout) || !paintPages(writer, margins, order, perSheet))
+    if (!writer.setPageLayout(layout) || !paintPages(writer, sheets))
         return false;
     printer.setPageOrientation(writer.pageLayout().orientation());
     return true;
@@ -495,11 +506,13 @@ QRectF TQuickRep::listArea() const
 
 bool TQuickRep::paintPages(QPagedPaintDevice& device, const QMarginsF& margins) const
 {
-    return paintPages(device, margins, everyPage(int(printer_.Pages().size())));
+    TQRSheets sheets;
+    sheets.pages = everyPage(int(printer_.Pages().size()));
+    sheets.margins = margins;
+    return paintPages(device, sheets);
 }
 
-bool TQuickRep::paintPages(QPagedPaintDevice& device, const QMarginsF& margins, const std::vector<int>& order,
-                           const TQRPagesPerSheet& perSheet, std::size_t* sheetsPainted) const
+bool TQuickRep::paintPages(QPagedPaintDevice& device, const TQRSheets& sheets, std::size_t* sheetsPainted) const
 {
     // Lengths in device units from here: the page as it lies on its paper,
     // and the sheet the pages go on.
@@ -507,13 +520,16 @@ bool TQuickRep::paintPages(QPagedPaintDevice& device, const QMarginsF& margins, 
     const QRectF pageMm = layout.fullRect(QPageLayout::Millimeter);
     const double perMm = device.width() / pageMm.width();
     const QRectF page(0, 0, pageMm.width() * perMm, pageMm.height() * perMm);
-    // Margins that leave no room take the whole page onto the whole paper.
+    // The page's margins, wider where the paper cannot be printed on; ones
+    // that leave no room take the whole page onto the whole paper.
+    const QMarginsF margins = widerMargins(sheets.margins, edgesAsSheetLies(sheets.paperEdges, layout.orientation()));
     const QRectF inside = page.marginsRemoved(margins * perMm);
     const bool roomy = inside.isValid() && !inside.isEmpty() && listArea().isValid() && !listArea().isEmpty();
     const TQRPageFit onPage =
         roomy ? fitAreaOnto(listArea(), inside) : fitAreaOnto(QRectF(0, 0, Width(), Height()), page);
-    const TQRSheetLayout sheet = sheetLayout(perSheet, pageMm.size(), layout.pageSize().size(QPageSize::Millimeter),
-                                             roomy ? margins : QMarginsF());
+    const TQRSheetLayout sheet =
+        sheetLayout(sheets.perSheet, pageMm.size(), layout.pageSize().size(QPageSize::Millimeter),
+                    roomy ? margins : QMarginsF(), roomy ? sheets.paperEdges : QMarginsF());
     if (sheet.orientation != layout.orientation())
         device.setPageOrientation(sheet.orientation);
     QPainter painter;
@@ -526,11 +542,11 @@ bool TQuickRep::paintPages(QPagedPaintDevice& device, const QMarginsF& margins, 
         places.push_back(QTransform(onPage.scale, 0, 0, onPage.scale, onPage.offset.x(), onPage.offset.y())
                          * QTransform(onSheet.scale, 0, 0, onSheet.scale, onSheet.offset.x(), onSheet.offset.y()));
     }
-    const std::vector<std::vector<int>> sheets = sheetsOf(order, places.size());
+    const std::vector<std::vector<int>> inOrder = sheetsInPrintOrder(sheets.pages, places.size(), sheets.lastSheetFirst);
     if (sheetsPainted)
-        *sheetsPainted = sheets.size();
+        *sheetsPainted = inOrder.size();
     bool first = true;
-    for (const std::vector<int>& pages : sheets) {
+    for (const std::vector<int>& pages : inOrder) {
         if (!first)
             device.newPage();
         first = false;

@@ -85,6 +85,15 @@ struct TQRPageFit {
 };
 TQRPageFit fitAreaOnto(QRectF area, QRectF target);
 
+// How the pages of a report go onto the sheets of a print.
+struct TQRSheets {
+    std::vector<int> pages; // 0-based, in the document's order
+    TQRPagesPerSheet perSheet;
+    bool lastSheetFirst = false;
+    QMarginsF margins;    // the page's own, in millimetres
+    QMarginsF paperEdges; // where the paper cannot be printed on, upright, in millimetres
+};
+
 // A banded report. The report asks its owner for rows through OnNeedData and
 // lays out pages: the page header and the column header at the top of every
 // page, one detail band per row below them, and the page footer at the
@@ -154,12 +163,10 @@ public:
     // paper print the page as designed. False when the device could not be
     // painted on or not be finished.
     bool paintPages(QPagedPaintDevice& device, const QMarginsF& margins) const;
-    // Paints the pages given (0-based), in their order, as many on a sheet
-    // as asked (see sheetLayout; the device's paper is turned as the sheet
-    // lies), each page as the one above, scaled into its place. The number
-    // of sheets goes to sheetsPainted, if given.
-    bool paintPages(QPagedPaintDevice& device, const QMarginsF& margins, const std::vector<int>& order,
-                    const TQRPagesPerSheet& perSheet = {}, std::size_t* sheetsPainted = nullptr) const;
+    // Paints the sheets given, each page as the one above, scaled into its
+    // place (see sheetLayout; the device's paper is turned as the sheet
+    // lies). The number of sheets goes to sheetsPainted, if given.
+    bool paintPages(QPagedPaintDevice& device, const TQRSheets& sheets, std::size_t* sheetsPainted = nullptr) const;
     // Paints one laid-out page (0-based) in report units through the painter's
     // transform.
     void paintPage(QPainter& painter, int index) const;
@@ -186,10 +193,9 @@ private:
     void setUpPrinter(QPrinter& printer, const PrinterPapers& papers, const QPageLayout& page) const;
     TQRPrintResult printChecked(QPrinter& printer, const TQRPrintSetUp& setUp) const;
     TQRPrintResult printToFile(QPrinter& printer, const TQRPrintSetUp& setUp) const;
-    QByteArray paintFile(QPrinter& printer, const TQRPrintSetUp& setUp, const std::vector<int>& order) const;
-    void paintPreview(QPrinter& printer, const TQRPrintSetUp& setUp) const;
-    bool paintDocument(QPrinter& printer, const QMarginsF& margins, const std::vector<int>& order,
-                       const TQRPagesPerSheet& perSheet, QByteArray& document) const;
+    QByteArray paintFile(QPrinter& printer, const TQRSheets& sheets) const;
+    void paintPreview(QPrinter& printer, const TQRPrintSetUp& setUp, const PrinterPapers& papers) const;
+    bool paintDocument(QPrinter& printer, const TQRSheets& sheets, QByteArray& document) const;
     int reportUnits(double tenthsOfMm) const;
 
     std::vector<std::unique_ptr<TQRBand>> bands_;

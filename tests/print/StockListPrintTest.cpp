@@ -1200,7 +1200,14 @@ TEST_F(StockListPrintChoices, PagesPerSheetComeOutAsChosen)
         {"4, 2 uncollated copies", choosePagesPerSheet(2), {}, false, {nullptr, nullptr, 0, false, 2, false},
          "1 2 / 3 4,1 2 / 3 4,5,5"},
         {"4, odd, reversed, 2 collated copies", choosePagesPerSheet(2), {}, false,
-         {nullptr, nullptr, 1, true, 2, true}, "5 3 / 1,5 3 / 1"},
+         {nullptr, nullptr, 1, true, 2, true}, "1 3 / 5,1 3 / 5"},
+        // Reversed, the last sheet comes first; each sheet keeps its order.
+        {"4, reversed", choosePagesPerSheet(2), {}, false, {nullptr, nullptr, 0, true, 1, true}, "5,1 2 / 3 4"},
+        {"4, right to left, top down, reversed", choosePagesPerSheet(2, order("Right to Left, Top to Bottom")), {},
+         false, {nullptr, nullptr, 0, true, 1, true}, "5,2 1 / 4 3"},
+        {"2, reversed", choosePagesPerSheet(1), {}, false, {nullptr, nullptr, 0, true, 1, true}, "5,3 / 4,1 / 2"},
+        {"2, 2-5, reversed, 2 uncollated copies", choosePagesPerSheet(1), {}, false,
+         {"2-5", nullptr, 0, true, 2, false}, "4 / 5,4 / 5,2 / 3,2 / 3"},
     };
     for (const PrintTarget& target : targets)
         for (const Case& c : cases) {
@@ -1541,22 +1548,29 @@ TEST_F(StockListPrint, ThePageSetUpOpensOnWhatPrintsEveryTime)
     EXPECT_EQ(shown, QStringList({QStringLiteral("Letter landscape, 1, 12.7"), chosen, chosen, chosen}));
 }
 
+// The distance of the ink nearest each edge of the image, in pixels; -1 at
+// every edge for an image without ink.
+QMargins inkFromEdges(const QImage& image)
+{
+    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+    QRect ink;
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar* line = grey.constScanLine(y);
+        for (int x = 0; x < grey.width(); ++x)
+            if (line[x] < 250)
+                ink |= QRect(x, y, 1, 1);
+    }
+    if (ink.isEmpty())
+        return QMargins(-1, -1, -1, -1);
+    return QMargins(ink.left(), ink.top(), grey.width() - 1 - ink.right(), grey.height() - 1 - ink.bottom());
+}
+
 // The distance of the ink nearest an edge of the image, in pixels; -1 for
 // an image without ink.
 int inkFromEdge(const QImage& image)
 {
-    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
-    int nearest = -1;
-    for (int y = 0; y < grey.height(); ++y) {
-        const uchar* line = grey.constScanLine(y);
-        for (int x = 0; x < grey.width(); ++x)
-            if (line[x] < 250) {
-                const int distance =
-                    std::min({x, y, grey.width() - 1 - x, grey.height() - 1 - y});
-                nearest = nearest < 0 ? distance : std::min(nearest, distance);
-            }
-    }
-    return nearest;
+    const QMargins ink = inkFromEdges(image);
+    return std::min({ink.left(), ink.top(), ink.right(), ink.bottom()});
 }
 
 // At every count of pages a sheet, no ink comes nearer an edge of the sheet
@@ -1581,6 +1595,143 @@ TEST_F(StockListPrintChoices, NoInkComesNearerTheEdgeThanTheListsMargin)
             EXPECT_GE(nearest, 36 * 2 - 1) << "sheet " << sheet;
         }
     }
+}
+
+// A printer that cannot print near the paper's edges gets no ink there: at
+// every count of pages a sheet and both ways the page lies, each margin is
+// at least the printer's own on that edge of the paper as it goes through
+// the printer, a landscape sheet turned onto it. The list's own margin of
+// 12.7 mm stays where it is wider.
+TEST_F(StockListPrintChoices, NoInkComesWithinAPrintersUnprintableEdge)
+{
+    const QString wideEdged = QStringLiteral("wide-edge");
+    ASSERT_EQ(scheduler->addFileQueue(wideEdged, QStringLiteral(MIREVO_PRINT_FIXTURES "/wide-edge-a4.ppd"),
+                                      QStringLiteral("A4")),
+              QString());
+    const PrintTarget printer{"printer with wide edges", wideEdged, false};
+    // Two pixels a point; a pixel's worth for the smoothing of a stroke.
+    const QMargins least(2 * 36 - 1, 2 * 43 - 1, 2 * 36 - 1, 2 * 43 - 1);
+    struct Case {
+        const char* name;
+        PageSetUpStep inPreview;
+        const char* sheets; // as held
+    };
+    const Case cases[] = {
+        {"1, landscape", {}, "1,2,3,4,5"},
+        {"1, portrait", turnPortrait(), "1,2,3,4,5"},
+        {"2, landscape", choosePagesPerSheet(1), "1 / 2,3 / 4,5"},
+        {"2, portrait", inTurn({choosePagesPerSheet(1), turnPortrait()}), "1 2,3 4,5"},
+        {"16, landscape", choosePagesPerSheet(5), "1 2 3 4 / 5"},
+        {"16, portrait", inTurn({choosePagesPerSheet(5), turnPortrait()}), "1 2 3 4 / 5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString printed = printThrough(printer, [](QPrintDialog&) {}, [&](QPrintPreviewDialog& preview) {
+            if (c.inPreview)
+                setUpPageInPreview(preview, c.inPreview);
+        });
+        EXPECT_EQ(printed.toStdString(), c.sheets);
+        const QString output = scheduler->outputOf(wideEdged);
+        const int sheets = expectPagesOfSize(output, QStringLiteral("595 x 842"));
+        ASSERT_GT(sheets, 0);
+        for (int sheet = 1; sheet <= sheets; ++sheet) {
+            const QMargins ink = inkFromEdges(renderPdfPage(output, sheet, 144));
+            EXPECT_GE(ink.left(), least.left()) << "sheet " << sheet;
+            EXPECT_GE(ink.top(), least.top()) << "sheet " << sheet;
+            EXPECT_GE(ink.right(), least.right()) << "sheet " << sheet;
+            EXPECT_GE(ink.bottom(), least.bottom()) << "sheet " << sheet;
+        }
+    }
+}
+
+// ページ設定 and the printer's properties show the margins that print with
+// their printer: on a printer that cannot print within 15 mm of the paper's
+// top and bottom, a landscape page's left and right margins are 15 mm; in a
+// PDF file the list's own 12.7 mm. A margin merely shown wider is no choice.
+TEST_F(StockListPrint, TheSetUpsShowTheMarginsThatPrint)
+{
+    fillList(25, false);
+    std::unique_ptr<CupsScheduler> scheduler =
+        startScheduler(QStringLiteral("margins"), {}, QStringLiteral(MIREVO_PRINT_FIXTURES "/wide-edge-a4.ppd"));
+    ASSERT_NE(scheduler, nullptr);
+    QTemporaryDir files;
+    const QString file = files.filePath(QStringLiteral("list.pdf"));
+    QStringList shown;
+    const PageSetUpStep look = [&](QDialog& setUp) {
+        QStringList sides;
+        for (const char* side : {"leftMargin", "topMargin", "rightMargin", "bottomMargin"})
+            sides << QString::number(setUp.findChild<QDoubleSpinBox*>(QLatin1String(side))->value());
+        shown << sides.join(QLatin1Char(' '));
+    };
+    bool dialogSeen = false;
+    previewThenPrint(
+        [&](QPrintDialog& dialog) {
+            setUpPageInProperties(dialog, look);
+            chooseTarget(dialog, {"PDF file", {}, false}, file);
+            setUpPageInProperties(dialog, look);
+            pressOk(dialog);
+        },
+        &dialogSeen, [&](QPrintPreviewDialog& preview) { setUpPageInPreview(preview, look); });
+
+    EXPECT_TRUE(PrintStockList(&owner, &grid));
+
+    EXPECT_TRUE(dialogSeen);
+    EXPECT_EQ(shown, QStringList({QStringLiteral("15 12.7 15 12.7"), QStringLiteral("15 12.7 15 12.7"),
+                                  QStringLiteral("12.7 12.7 12.7 12.7")}));
+    // The file has the list's own margins: the 15 mm shown for the printer
+    // were no choice. (Two pixels a point; the list fills the width.)
+    const QMargins ink = inkFromEdges(renderPdfPage(file, 1, 144));
+    EXPECT_GE(ink.left(), 2 * 36 - 1);
+    EXPECT_LT(ink.left(), 2 * 40);
+}
+
+// キャンセル in the print dialog leaves everything as it was when the dialog
+// opened, also after another printer, copies, a range and the order were
+// chosen there: the next 印刷 opens on the printer the preview is laid out
+// for and prints there, once, every page in order, and ページセット shows the
+// paper that prints.
+TEST_F(StockListPrint, APrintDialogCancelledChangesNothing)
+{
+    fillList(25, false);
+    std::unique_ptr<CupsScheduler> scheduler =
+        startScheduler(QStringLiteral("cancelled"), {}, QStringLiteral(MIREVO_PRINT_FIXTURES "/letter-only.ppd"));
+    ASSERT_NE(scheduler, nullptr);
+    const QString generic = QStringLiteral("generic");
+    ASSERT_EQ(scheduler->addFileQueue(generic, QStringLiteral("drv:///sample.drv/generic.ppd"), QStringLiteral("A4")),
+              QString());
+    QStringList seen;
+    TQuickRep::setPreviewHook([&](TQuickRep&, QPrintPreviewDialog& preview) {
+        preview.findChild<QPrintPreviewWidget*>()->updatePreview();
+        QAction* print = printAction(preview);
+        ASSERT_NE(print, nullptr);
+        WhenPrintDialogShown cancelled([&](QPrintDialog& dialog) {
+            auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"));
+            printers->setCurrentIndex(printers->findText(generic));
+            choosePages(dialog, {"2-3", nullptr, 0, true, 3, false});
+            dialog.reject();
+        });
+        print->trigger();
+        EXPECT_TRUE(cancelled.seen());
+        setUpPageInPreview(preview, [&](QDialog& setUp) { seen << shownSetUp(setUp); });
+        WhenPrintDialogShown printed([&](QPrintDialog& dialog) {
+            seen << dialog.findChild<QComboBox*>(QStringLiteral("printers"))->currentText();
+            pressOk(dialog);
+        });
+        print->trigger();
+        EXPECT_TRUE(printed.seen());
+    });
+
+    EXPECT_TRUE(PrintStockList(&owner, &grid));
+
+    EXPECT_EQ(seen, QStringList({QStringLiteral("Letter landscape, 1, 12.7"), kQueue}));
+    bool ok = false;
+    EXPECT_EQ(scheduler->jobs(kQueue, &ok).size(), 1);
+    EXPECT_EQ(scheduler->jobs(generic, &ok).size(), 0);
+    const QString media = scheduler->jobAttribute(1, "media");
+    EXPECT_TRUE(media.contains(QStringLiteral("letter"), Qt::CaseInsensitive)) << media.toStdString();
+    const QString copies = scheduler->jobAttribute(1, "copies");
+    EXPECT_TRUE(copies.isEmpty() || copies == QLatin1String("1")) << copies.toStdString();
+    EXPECT_EQ(sheetsAsHeld(scheduler->documentOf(1)).toStdString(), "1,2,3");
 }
 
 // A PDF file is written whole or not at all: on a disk too full for it, or

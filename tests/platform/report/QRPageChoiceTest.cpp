@@ -16,58 +16,72 @@ QString numbers(const std::vector<int>& pages)
     return list.join(QLatin1Char(','));
 }
 
-TQRPageChoice choiceOf(const char* ranges, TQRPageSet set, bool lastFirst)
+TQRPageChoice choiceOf(const char* ranges, TQRPageSet set)
 {
     TQRPageChoice choice;
     if (ranges)
         choice.ranges = QPageRanges::fromString(QString::fromLatin1(ranges));
     choice.set = set;
-    choice.lastFirst = lastFirst;
     return choice;
 }
 
-// The range first, then odd or even by the pages' own numbers, then the
-// order.
-TEST(QRPageChoice, ThePagesChosenPrintInTheOrderChosen)
+// The range first, then odd or even by the pages' own numbers.
+TEST(QRPageChoice, ThePagesChosenAreTheRangesOddOrEvenOnes)
 {
     struct Case {
         TQRPageChoice choice;
-        const char* printed;
+        const char* chosen;
     };
     const Case cases[] = {
-        {choiceOf(nullptr, TQRPageSet::All, false), "1,2,3,4,5"},
-        {choiceOf("1-4", TQRPageSet::Odd, true), "3,1"},
-        {choiceOf("2-5", TQRPageSet::Odd, true), "5,3"},
-        {choiceOf("2-5", TQRPageSet::Even, false), "2,4"},
-        {choiceOf("1-2,5", TQRPageSet::All, true), "5,2,1"},
-        {choiceOf("4-9", TQRPageSet::All, false), "4,5"},
-        {choiceOf("2", TQRPageSet::Odd, false), ""},
-        {choiceOf("6-9", TQRPageSet::All, false), ""},
+        {choiceOf(nullptr, TQRPageSet::All), "1,2,3,4,5"},
+        {choiceOf("1-4", TQRPageSet::Odd), "1,3"},
+        {choiceOf("2-5", TQRPageSet::Odd), "3,5"},
+        {choiceOf("2-5", TQRPageSet::Even), "2,4"},
+        {choiceOf("1-2,5", TQRPageSet::All), "1,2,5"},
+        {choiceOf("4-9", TQRPageSet::All), "4,5"},
+        {choiceOf("2", TQRPageSet::Odd), ""},
+        {choiceOf("6-9", TQRPageSet::All), ""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.printed);
-        EXPECT_EQ(numbers(pagesInPrintOrder(5, c.choice)).toStdString(), c.printed);
+        SCOPED_TRACE(c.chosen);
+        EXPECT_EQ(numbers(pagesChosen(5, c.choice)).toStdString(), c.chosen);
     }
 }
 
-// Copies repeat sheets, as a printer's do: all of them in turn when
-// collated, each one in place otherwise.
-TEST(QRPageChoice, CopiesRepeatTheSheets)
+// The sheets as they come out: the last sheet first when the order is
+// reversed, the pages on each sheet in their own order. Copies repeat
+// sheets, as a printer's do: all of them in turn when collated, each one
+// in place otherwise.
+TEST(QRPageChoice, SheetsComeOutInTheOrderChosen)
 {
     struct Case {
+        std::vector<int> pages;
         std::size_t places;
+        bool lastFirst;
         int copies;
         bool collate;
         const char* sheets;
     };
+    const std::vector<int> three = {0, 1, 2};
+    const std::vector<int> five = {0, 1, 2, 3, 4};
     const Case cases[] = {
-        {1, 1, true, "1|2|3"},       {1, 2, true, "1|2|3|1|2|3"}, {1, 2, false, "1|1|2|2|3|3"},
-        {2, 2, true, "1,2|3|1,2|3"}, {2, 2, false, "1,2|1,2|3|3"}, {4, 1, true, "1,2,3"},
+        {three, 1, false, 1, true, "1|2|3"},
+        {three, 1, false, 2, true, "1|2|3|1|2|3"},
+        {three, 1, false, 2, false, "1|1|2|2|3|3"},
+        {three, 2, false, 2, true, "1,2|3|1,2|3"},
+        {three, 2, false, 2, false, "1,2|1,2|3|3"},
+        {three, 4, false, 1, true, "1,2,3"},
+        {five, 1, true, 1, true, "5|4|3|2|1"},
+        {five, 2, true, 1, true, "5|3,4|1,2"},
+        {five, 4, true, 1, true, "5|1,2,3,4"},
+        {five, 4, true, 2, true, "5|1,2,3,4|5|1,2,3,4"},
+        {five, 4, true, 2, false, "5|5|1,2,3,4|1,2,3,4"},
+        {{0, 2, 4}, 4, true, 1, true, "1,3,5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sheets);
         QStringList sheets;
-        const std::vector<std::vector<int>> painted = sheetsOf({0, 1, 2}, c.places);
+        const std::vector<std::vector<int>> painted = sheetsInPrintOrder(c.pages, c.places, c.lastFirst);
         for (const int sheet : copiesInPrintOrder(painted.size(), c.copies, c.collate))
             sheets << numbers(painted[std::size_t(sheet)]);
         EXPECT_EQ(sheets.join(QLatin1Char('|')).toStdString(), c.sheets);
@@ -182,6 +196,54 @@ TEST(QRPageChoice, EveryCountKeepsTheMarginsFree)
             const bool fillsDown = std::abs(contents.height() - inside.height()) < 1e-9;
             EXPECT_TRUE(fillsAcross || fillsDown);
         }
+}
+
+// Where the sheet's contents land on the paper when a print system turns a
+// landscape sheet onto it, one way or the other (a point of the sheet in
+// millimetres; the paper upright).
+QRectF onPaper(const QRectF& onSheet, QSizeF sheet, bool counterClockwise)
+{
+    const auto turned = [&](QPointF p) {
+        return counterClockwise ? QPointF(p.y(), sheet.width() - p.x()) : QPointF(sheet.height() - p.y(), p.x());
+    };
+    return QRectF(turned(onSheet.topLeft()), turned(onSheet.bottomRight())).normalized();
+}
+
+// A printer's unprintable edges, given as its paper goes through it, keep
+// the contents of every sheet away from the paper's edges, whichever way a
+// landscape sheet is turned onto the paper; the list's margins stay where
+// they are wider.
+TEST(QRPageChoice, NoContentLiesWithinThePrintersUnprintableEdges)
+{
+    const QSizeF a4(210, 297);
+    const QMarginsF edgesOfPrinters[] = {{5, 15, 5, 15}, {20, 10, 8, 25}, {0, 40, 0, 0}};
+    for (const QMarginsF& edges : edgesOfPrinters)
+        for (const char* count : {"2", "4", "6", "9", "16"})
+            for (const QSizeF page : {a4, a4.transposed()}) {
+                SCOPED_TRACE(std::string(count) + (page.width() > page.height() ? " landscape " : " portrait ")
+                             + std::to_string(edges.top()));
+                const TQRSheetLayout sheet =
+                    sheetLayout({QString::fromLatin1(count), QStringLiteral("lrtb")}, page, a4, kListMargins, edges);
+                const bool landscape = sheet.orientation == QPageLayout::Landscape;
+                const QSizeF size = landscape ? a4.transposed() : a4;
+                const double scale = sheet.places[0].width() / page.width();
+                QRectF contents;
+                for (const QRectF& place : sheet.places)
+                    contents |= place.marginsRemoved(kListMargins * scale);
+                const QRectF printable = QRectF(QPointF(), a4).marginsRemoved(edges).adjusted(-1e-9, -1e-9, 1e-9, 1e-9);
+                const QRectF insideMargins =
+                    QRectF(QPointF(), size).marginsRemoved(kListMargins).adjusted(-1e-9, -1e-9, 1e-9, 1e-9);
+                EXPECT_TRUE(insideMargins.contains(contents));
+                if (landscape) {
+                    EXPECT_TRUE(printable.contains(onPaper(contents, size, true)));
+                    EXPECT_TRUE(printable.contains(onPaper(contents, size, false)));
+                } else {
+                    EXPECT_TRUE(printable.contains(contents));
+                }
+            }
+    // One page a sheet: the caller keeps the page's margins clear.
+    EXPECT_EQ(edgesAsSheetLies({20, 10, 8, 25}, QPageLayout::Portrait), QMarginsF(20, 10, 8, 25));
+    EXPECT_EQ(edgesAsSheetLies({20, 10, 8, 25}, QPageLayout::Landscape), QMarginsF(25, 20, 25, 20));
 }
 
 } // namespace

@@ -11,7 +11,10 @@
 #include <QPrinter>
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -139,6 +142,110 @@ TEST(QRPageSetup, APaperTheDialogMerelyShowedIsNoChoice)
         EXPECT_EQ(chosen.page.orientation(), c.orientation);
         EXPECT_NEAR(chosen.page.margins(QPageLayout::Millimeter).top(), c.top, 0.01);
         EXPECT_EQ(chosen.pagesPerSheet.count.toStdString(), c.perSheet);
+    }
+}
+
+// A printer that cannot print within 15 mm of the paper's top and bottom
+// and 5 mm of its sides, on A4.
+PrinterPapers wideEdgedA4()
+{
+    PrinterPapers papers;
+    papers.status = PrintSubmissionStatus::Taken;
+    papers.supported = {"iso_a4_210x297mm"};
+    papers.preferred = "iso_a4_210x297mm";
+    papers.edges = {{QSizeF(209.9, 297.04), QMarginsF(5, 15, 5, 15)}};
+    return papers;
+}
+
+QString marginsIn(const QWidget& dialog)
+{
+    QStringList sides;
+    for (const char* side : {"leftMargin", "topMargin", "rightMargin", "bottomMargin"})
+        sides << QString::number(dialog.findChild<QDoubleSpinBox*>(QLatin1String(side))->value());
+    return sides.join(QLatin1Char(' '));
+}
+
+QString marginsOf(const QMarginsF& margins)
+{
+    return QStringLiteral("%1 %2 %3 %4").arg(margins.left()).arg(margins.top()).arg(margins.right()).arg(margins.bottom());
+}
+
+// The printer's unprintable edges on a paper: as it lists them for that
+// size, either way round; the widest it lists for a paper it does not list;
+// none where it lists none.
+TEST(QRPageSetup, AnUnprintableEdgeIsThePrintersOwnForThePaper)
+{
+    PrinterPapers papers = wideEdgedA4();
+    papers.edges.append({QSizeF(215.9, 279.4), QMarginsF(6, 4, 8, 20)});
+    papers.edges.append({QSizeF(420, 297), QMarginsF(1, 2, 3, 4)}); // A3 fed sideways
+    struct Case {
+        const char* name;
+        QPageSize paper;
+        const char* edges;
+    };
+    const Case cases[] = {
+        {"A4", QPageSize(QPageSize::A4), "5 15 5 15"},
+        {"Letter", QPageSize(QPageSize::Letter), "6 4 8 20"},
+        {"A3, listed fed sideways", QPageSize(QPageSize::A3), "4 3 4 3"},
+        {"a paper not listed, either way round", QPageSize(QPageSize::B5), "20 15 20 20"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(marginsOf(unprintableEdges(papers, c.paper)).toStdString(), c.edges);
+    }
+    EXPECT_EQ(marginsOf(unprintableEdges(PrinterPapers(), QPageSize(QPageSize::A4))).toStdString(), "0 0 0 0");
+}
+
+// The dialog shows the margins that print on its printer: the page's own,
+// or the printer's unprintable edge where that is wider, on the paper and
+// orientation the dialog shows; it takes none nearer the edge. A margin the
+// dialog merely widened is no choice: the page keeps its own.
+TEST(QRPageSetup, TheMarginsShownAreTheMarginsThatPrint)
+{
+    const TQRPrintSetUp before{pageOf(QPageSize(QPageSize::A4), QPageLayout::Landscape, {12.7, 12.7, 12.7, 12.7}),
+                               {},
+                               TQRPageSet::All};
+    const auto click = [](const char* button) {
+        return [button](QPageSetupDialog& dialog) { dialog.findChild<QRadioButton*>(button)->click(); };
+    };
+    const auto set = [](const char* side, double value) {
+        return [side, value](QPageSetupDialog& dialog) {
+            dialog.findChild<QDoubleSpinBox*>(QLatin1String(side))->setValue(value);
+        };
+    };
+    const auto inches = [](QPageSetupDialog& dialog) {
+        auto* units = dialog.findChild<QComboBox*>(QStringLiteral("unitCombo"));
+        units->setCurrentIndex(units->findData(QVariant::fromValue(QPageLayout::Inch)));
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::function<void(QPageSetupDialog&)>> steps;
+        const char* shown;  // left top right bottom, in the dialog's unit
+        const char* chosen; // millimetres
+    };
+    // Landscape, the paper's top and bottom lie at the sheet's left and right.
+    const Case cases[] = {
+        {"nothing changed", {}, "15 12.7 15 12.7", "12.7 12.7 12.7 12.7"},
+        {"portrait", {click("portrait")}, "12.7 15 12.7 15", "12.7 12.7 12.7 12.7"},
+        {"portrait and back", {click("portrait"), click("landscape")}, "15 12.7 15 12.7", "12.7 12.7 12.7 12.7"},
+        {"a top margin of 30 mm", {set("topMargin", 30)}, "15 30 15 12.7", "12.7 30 12.7 12.7"},
+        {"a left margin of 20 mm", {set("leftMargin", 20)}, "20 12.7 15 12.7", "20 12.7 12.7 12.7"},
+        {"a left margin of 3 mm", {set("leftMargin", 3)}, "15 12.7 15 12.7", "12.7 12.7 12.7 12.7"},
+        {"inches", {inches}, "0.59 0.5 0.59 0.5", "12.7 12.7 12.7 12.7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        putPageOnPrinter(printer, before.page);
+        QPageSetupDialog dialog(&printer);
+        showPageInSetUp(dialog, QPageSize(QPageSize::A4), before, wideEdgedA4());
+        for (const auto& step : c.steps)
+            step(dialog);
+
+        EXPECT_EQ(marginsIn(dialog).toStdString(), c.shown);
+        const TQRPrintSetUp chosen = setUpChosenIn(dialog, QPageSize(QPageSize::A4), before);
+        EXPECT_EQ(marginsOf(chosen.page.margins(QPageLayout::Millimeter)).toStdString(), c.chosen);
     }
 }
 
