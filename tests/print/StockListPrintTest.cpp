@@ -219,6 +219,22 @@ protected:
         return added.isEmpty() && isDefault ? std::move(scheduler) : nullptr;
     }
 
+    // A scheduler whose default printer, for Letter markets, has only
+    // Letter, with a printer with a PostScript driver besides (kGeneric)
+    // whose default paper is the one given.
+    std::unique_ptr<CupsScheduler> startLetterAndGenericPrinters(const QString& name,
+                                                                 const QString& genericPaper = QStringLiteral("A4"))
+    {
+        std::unique_ptr<CupsScheduler> scheduler =
+            startScheduler(name, {}, QStringLiteral(MIREVO_PRINT_FIXTURES "/letter-only.ppd"));
+        if (scheduler) {
+            EXPECT_EQ(scheduler->addFileQueue(kGeneric, QStringLiteral("drv:///sample.drv/generic.ppd"), genericPaper),
+                      QString());
+        }
+        return scheduler;
+    }
+
+    static inline const QString kGeneric = QStringLiteral("generic");
     ScriptedMessageBoxResponder responder;
     static std::unique_ptr<QTemporaryDir> s_folder;
 };
@@ -622,12 +638,9 @@ TEST_F(StockListPrint, WhatThePageSetUpChoosesIsWhatPrints)
 TEST_F(StockListPrint, ThePropertiesOpenOnThePaperThatPrints)
 {
     std::unique_ptr<CupsScheduler> scheduler =
-        startScheduler(QStringLiteral("properties"), {}, QStringLiteral(MIREVO_PRINT_FIXTURES "/letter-only.ppd"));
+        startLetterAndGenericPrinters(QStringLiteral("properties"), QStringLiteral("Letter"));
     ASSERT_NE(scheduler, nullptr);
-    const QString generic = QStringLiteral("generic");
-    ASSERT_EQ(scheduler->addFileQueue(generic, QStringLiteral("drv:///sample.drv/generic.ppd"),
-                                      QStringLiteral("Letter")),
-              QString());
+    const QString& generic = kGeneric;
     const QString file = s_folder->filePath(QStringLiteral("properties.pdf"));
     struct Case {
         const char* name;
@@ -1061,7 +1074,6 @@ protected:
 
     QString lastFile() const { return files.filePath(QStringLiteral("list-%1.pdf").arg(prints)); }
 
-    static inline const QString kGeneric = QStringLiteral("generic");
     static inline int s_schedulers = 0;
     const PrintTarget targets[3] = {{"driverless printer", kQueue, false},
                                     {"printer with a PostScript driver", kGeneric, true},
@@ -1444,12 +1456,9 @@ QString shownSetUp(const QDialog& setUp)
 TEST_F(StockListPrint, ThePropertiesOpenOnWhatPrintsEveryTime)
 {
     fillList(25, false);
-    std::unique_ptr<CupsScheduler> scheduler =
-        startScheduler(QStringLiteral("openings"), {}, QStringLiteral(MIREVO_PRINT_FIXTURES "/letter-only.ppd"));
+    std::unique_ptr<CupsScheduler> scheduler = startLetterAndGenericPrinters(QStringLiteral("openings"));
     ASSERT_NE(scheduler, nullptr);
-    const QString generic = QStringLiteral("generic");
-    ASSERT_EQ(scheduler->addFileQueue(generic, QStringLiteral("drv:///sample.drv/generic.ppd"), QStringLiteral("A4")),
-              QString());
+    const QString& generic = kGeneric;
     QTemporaryDir files;
     const PageSetUpStep unchanged = [](QDialog&) {};
     const PageSetUpStep twoPortrait30 = inTurn({choosePagesPerSheet(1), turnPortrait(), setTopMargin(30)});
@@ -1688,17 +1697,14 @@ TEST_F(StockListPrint, TheSetUpsShowTheMarginsThatPrint)
 // キャンセル in the print dialog leaves everything as it was when the dialog
 // opened, also after another printer, copies, a range and the order were
 // chosen there: the next 印刷 opens on the printer the preview is laid out
-// for and prints there, once, every page in order, and ページセット shows the
+// for and prints there, once, every page in order, and ページ設定 shows the
 // paper that prints.
 TEST_F(StockListPrint, APrintDialogCancelledChangesNothing)
 {
     fillList(25, false);
-    std::unique_ptr<CupsScheduler> scheduler =
-        startScheduler(QStringLiteral("cancelled"), {}, QStringLiteral(MIREVO_PRINT_FIXTURES "/letter-only.ppd"));
+    std::unique_ptr<CupsScheduler> scheduler = startLetterAndGenericPrinters(QStringLiteral("cancelled"));
     ASSERT_NE(scheduler, nullptr);
-    const QString generic = QStringLiteral("generic");
-    ASSERT_EQ(scheduler->addFileQueue(generic, QStringLiteral("drv:///sample.drv/generic.ppd"), QStringLiteral("A4")),
-              QString());
+    const QString& generic = kGeneric;
     QStringList seen;
     TQuickRep::setPreviewHook([&](TQuickRep&, QPrintPreviewDialog& preview) {
         preview.findChild<QPrintPreviewWidget*>()->updatePreview();
