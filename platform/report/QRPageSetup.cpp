@@ -356,14 +356,23 @@ QMarginsF unprintableEdges(const PrinterPapers& papers, const QPageSize& paper)
         return std::abs(size.width() - wanted.width()) <= kSameSize
                && std::abs(size.height() - wanted.height()) <= kSameSize;
     };
+    // A paper listed more than once (also borderless, for another kind of
+    // paper) keeps clear of the widest of its edges.
+    bool listed = false;
+    QMarginsF edges;
     QMarginsF widest;
-    for (const PaperEdges& listed : papers.edges) {
-        if (sameSize(listed.size))
-            return listed.edges;
-        if (sameSize(listed.size.transposed()))
-            return edgesAsSheetLies(listed.edges, QPageLayout::Landscape);
-        widest = widerMargins(widest, listed.edges);
+    for (const PaperEdges& paperEdges : papers.edges) {
+        if (sameSize(paperEdges.size)) {
+            edges = widerMargins(edges, paperEdges.edges);
+            listed = true;
+        } else if (sameSize(paperEdges.size.transposed())) {
+            edges = widerMargins(edges, edgesAsSheetLies(paperEdges.edges, QPageLayout::Landscape));
+            listed = true;
+        }
+        widest = widerMargins(widest, paperEdges.edges);
     }
+    if (listed)
+        return edges;
     return widerMargins(edgesAsSheetLies(widest, QPageLayout::Portrait), edgesAsSheetLies(widest, QPageLayout::Landscape));
 }
 

@@ -61,8 +61,10 @@ std::optional<TQRPagesPerSheet> pagesPerSheetInSetUp(const QWidget& dialog);
 QPageSize paperAmong(const PrinterPapers& papers, const QPageSize& wanted);
 
 // The printer's unprintable edges on the paper, upright, in millimetres: as
-// the printer lists them for a paper of that size (either way round), else
-// the widest it lists for any; none for a printer that lists none (a file).
+// the printer lists them for a paper of that size (either way round; the
+// widest of each edge where it lists the size more than once, borderless
+// too), else the widest it lists for any paper, turned either way; none for
+// a printer that lists none (a file).
 QMarginsF unprintableEdges(const PrinterPapers& papers, const QPageSize& paper);
 
 // The margins of the page that print on the paper of a printer with the

@@ -171,20 +171,23 @@ QString marginsOf(const QMarginsF& margins)
 }
 
 // The printer's unprintable edges on a paper: as it lists them for that
-// size, either way round; the widest it lists for a paper it does not list;
-// none where it lists none.
+// size, either way round, the widest of each edge where it lists the size
+// more than once; the widest it lists for a paper it does not list; none
+// where it lists none.
 TEST(QRPageSetup, AnUnprintableEdgeIsThePrintersOwnForThePaper)
 {
     PrinterPapers papers = wideEdgedA4();
     papers.edges.append({QSizeF(215.9, 279.4), QMarginsF(6, 4, 8, 20)});
     papers.edges.append({QSizeF(420, 297), QMarginsF(1, 2, 3, 4)}); // A3 fed sideways
+    papers.edges.append({QSizeF(210, 297), QMarginsF(0, 0, 0, 0)}); // A4 borderless, for photo paper
+    papers.edges.append({QSizeF(210, 297), QMarginsF(6, 3, 3, 3)});
     struct Case {
         const char* name;
         QPageSize paper;
         const char* edges;
     };
     const Case cases[] = {
-        {"A4", QPageSize(QPageSize::A4), "5 15 5 15"},
+        {"A4, listed three times, borderless too", QPageSize(QPageSize::A4), "6 15 5 15"},
         {"Letter", QPageSize(QPageSize::Letter), "6 4 8 20"},
         {"A3, listed fed sideways", QPageSize(QPageSize::A3), "4 3 4 3"},
         {"a paper not listed, either way round", QPageSize(QPageSize::B5), "20 15 20 20"},
