@@ -314,9 +314,11 @@ void TQRPrintDialog::accept()
     m_setUp.pageSet = chosen->set;
 }
 
+// A print system that did not answer closes the preview: the printer is
+// not set back, as a printer set anew would be asked about at once.
 void TQRPrintDialog::done(int result)
 {
-    if (result != QDialog::Accepted)
+    if (result != QDialog::Accepted && !m_silent)
         m_before.restore(*printer());
     QPrintDialog::done(result);
 }

@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -24,6 +25,15 @@ QPageLayout pageOf(const QPageSize& paper, QPageLayout::Orientation orientation,
     page.setMode(QPageLayout::FullPageMode);
     page.setMargins(margins);
     return page;
+}
+
+// A printer that prints to a file, holding the page.
+std::unique_ptr<QPrinter> fileHolding(const QPageLayout& page)
+{
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    putPageOnPrinter(*printer, page);
+    return printer;
 }
 
 TEST(QRPageSetup, APageComesOutOfTheSetUpAsItWentIn)
@@ -41,11 +51,9 @@ TEST(QRPageSetup, APageComesOutOfTheSetUpAsItWentIn)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        putPageOnPrinter(printer, c.page);
-        QPageSetupDialog dialog(&printer);
-        showPageInSetUp(dialog, printer.pageLayout().pageSize(), TQRPrintSetUp{c.page, {}, TQRPageSet::All});
+        const std::unique_ptr<QPrinter> printer = fileHolding(c.page);
+        QPageSetupDialog dialog(printer.get());
+        showPageInSetUp(dialog, printer->pageLayout().pageSize(), TQRPrintSetUp{c.page, {}, TQRPageSet::All});
 
         const std::optional<QPageLayout> back = pageInSetUp(dialog);
 
@@ -238,10 +246,8 @@ TEST(QRPageSetup, TheMarginsShownAreTheMarginsThatPrint)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        putPageOnPrinter(printer, before.page);
-        QPageSetupDialog dialog(&printer);
+        const std::unique_ptr<QPrinter> printer = fileHolding(before.page);
+        QPageSetupDialog dialog(printer.get());
         showPageInSetUp(dialog, QPageSize(QPageSize::A4), before, wideEdgedA4());
         for (const auto& step : c.steps)
             step(dialog);
