@@ -376,11 +376,6 @@ QMarginsF unprintableEdges(const PrinterPapers& papers, const QPageSize& paper)
     return widerMargins(edgesAsSheetLies(widest, QPageLayout::Portrait), edgesAsSheetLies(widest, QPageLayout::Landscape));
 }
 
-QMarginsF marginsThatPrint(const QPageLayout& page, const QMarginsF& paperEdges)
-{
-    return widerMargins(page.margins(QPageLayout::Millimeter), edgesAsSheetLies(paperEdges, page.orientation()));
-}
-
 void putPageOnPrinter(QPrinter& printer, const QPageLayout& page)
 {
     QPageLayout layout = page;

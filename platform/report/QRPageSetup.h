@@ -67,11 +67,6 @@ QPageSize paperAmong(const PrinterPapers& papers, const QPageSize& wanted);
 // a printer that lists none (a file).
 QMarginsF unprintableEdges(const PrinterPapers& papers, const QPageSize& paper);
 
-// The margins of the page that print on the paper of a printer with the
-// unprintable edges given (upright): each the page's own, or the edge where
-// the paper, turned as the page lies, cannot be printed on further in.
-QMarginsF marginsThatPrint(const QPageLayout& page, const QMarginsF& paperEdges);
-
 // Sets the page's paper and orientation on the printer, which prints the
 // whole paper (the margins are the program's to keep): a printer that
 // refuses the page for its margins takes its paper and orientation alone.
