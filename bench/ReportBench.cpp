@@ -256,11 +256,12 @@ void BM_PrintPreview(benchmark::State& state)
 BENCHMARK(BM_PrintPreview)->ArgName("long_texts")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The print preview's print to a PDF file (the print dialog's "PDF ファイル
-// に出力") with copies: each sheet is painted once and its copies share its
-// content, so ten copies take about the time and size of one.
+// に出力") of the whole list, ten items a page, with copies: each sheet is
+// painted once and its copies share its content, so ten copies take about
+// the time and size of one.
 void BM_PrintToFileCopies(benchmark::State& state)
 {
-    Book book(false);
+    Book book(false, int(state.range(2)));
     QWidget owner;
     QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("list.pdf"));
@@ -277,37 +278,21 @@ void BM_PrintToFileCopies(benchmark::State& state)
         PrintStockList(&owner, &book.grid);
     TQuickRep::setPreviewHook({});
     state.counters["file_MB"] = double(QFileInfo(file).size()) / 1e6;
+    state.counters["pages"] = double((state.range(2) + 9) / 10);
 }
 BENCHMARK(BM_PrintToFileCopies)
-    ->ArgNames({"copies", "collate"})
-    ->Args({1, 1})
-    ->Args({10, 1})
-    ->Args({10, 0})
+    ->ArgNames({"copies", "collate", "items"})
+    ->Args({1, 1, kItems})
+    ->Args({10, 1, kItems})
+    ->Args({10, 0, kItems})
+    ->Args({1, 1, 620})
+    ->Args({1, 1, 2060})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
-// The print preview's print of the whole list, ten items a page: to a PDF
-// file, and to a printer of a scheduler of the benchmark's own whose queue
-// takes the document as it comes (the time runs until the scheduler took
-// the job).
-void BM_PrintToFile(benchmark::State& state)
-{
-    Book book(false, int(state.range(0)));
-    QWidget owner;
-    QTemporaryDir folder;
-    const QString file = folder.filePath(QStringLiteral("list.pdf"));
-    TQuickRep::setPreviewHook([&](TQuickRep&, QPrintPreviewDialog& preview) {
-        preview.printer()->setOutputFileName(file);
-        if (auto* pages = preview.findChild<QPrintPreviewWidget*>())
-            pages->print();
-    });
-    for (auto _ : state)
-        PrintStockList(&owner, &book.grid);
-    TQuickRep::setPreviewHook({});
-    state.counters["pages"] = (state.range(0) + 9) / 10;
-}
-BENCHMARK(BM_PrintToFile)->ArgName("items")->Arg(620)->Arg(2060)->Unit(benchmark::kMillisecond)->Iterations(3);
-
+// The same print to a printer of a scheduler of the benchmark's own, whose
+// queue takes the document as it comes: the time runs until the scheduler
+// took the job.
 void BM_PrintToPrinter(benchmark::State& state)
 {
     QTemporaryDir folder;
@@ -337,7 +322,7 @@ void BM_PrintToPrinter(benchmark::State& state)
     TQuickRep::setPreviewHook({});
     if (!printed)
         state.SkipWithError("the scheduler did not take the job");
-    state.counters["pages"] = (state.range(0) + 9) / 10;
+    state.counters["pages"] = double((state.range(0) + 9) / 10);
 }
 BENCHMARK(BM_PrintToPrinter)->ArgName("items")->Arg(620)->Arg(2060)->Unit(benchmark::kMillisecond)->Iterations(3);
 

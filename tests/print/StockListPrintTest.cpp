@@ -1704,7 +1704,6 @@ TEST_F(StockListPrint, APrintDialogCancelledChangesNothing)
     fillList(25, false);
     std::unique_ptr<CupsScheduler> scheduler = startLetterAndGenericPrinters(QStringLiteral("cancelled"));
     ASSERT_NE(scheduler, nullptr);
-    const QString& generic = kGeneric;
     QStringList seen;
     TQuickRep::setPreviewHook([&](TQuickRep&, QPrintPreviewDialog& preview) {
         preview.findChild<QPrintPreviewWidget*>()->updatePreview();
@@ -1712,7 +1711,7 @@ TEST_F(StockListPrint, APrintDialogCancelledChangesNothing)
         ASSERT_NE(print, nullptr);
         WhenPrintDialogShown cancelled([&](QPrintDialog& dialog) {
             auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"));
-            printers->setCurrentIndex(printers->findText(generic));
+            printers->setCurrentIndex(printers->findText(kGeneric));
             choosePages(dialog, {"2-3", nullptr, 0, true, 3, false});
             dialog.reject();
         });
@@ -1732,7 +1731,7 @@ TEST_F(StockListPrint, APrintDialogCancelledChangesNothing)
     EXPECT_EQ(seen, QStringList({QStringLiteral("Letter landscape, 1, 12.7"), kQueue}));
     bool ok = false;
     EXPECT_EQ(scheduler->jobs(kQueue, &ok).size(), 1);
-    EXPECT_EQ(scheduler->jobs(generic, &ok).size(), 0);
+    EXPECT_EQ(scheduler->jobs(kGeneric, &ok).size(), 0);
     const QString media = scheduler->jobAttribute(1, "media");
     EXPECT_TRUE(media.contains(QStringLiteral("letter"), Qt::CaseInsensitive)) << media.toStdString();
     const QString copies = scheduler->jobAttribute(1, "copies");
