@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -125,6 +126,21 @@ QMarginsF widerMargins(const QMarginsF& a, const QMarginsF& b)
                      std::max(a.bottom(), b.bottom()));
 }
 
+QMarginsF widestMargins(QSizeF page)
+{
+    // A third of the page is the list's; each margin may take one of the others.
+    const double across = std::max(0.0, page.width()) / 3;
+    const double down = std::max(0.0, page.height()) / 3;
+    return QMarginsF(across, down, across, down);
+}
+
+QMarginsF marginsHeldTo(const QMarginsF& margins, QSizeF page)
+{
+    const QMarginsF widest = widestMargins(page);
+    return QMarginsF(std::min(margins.left(), widest.left()), std::min(margins.top(), widest.top()),
+                     std::min(margins.right(), widest.right()), std::min(margins.bottom(), widest.bottom()));
+}
+
 std::vector<int> copiesInPrintOrder(std::size_t sheets, int copies, bool collate)
 {
     const int times = std::max(1, copies);
@@ -157,8 +173,12 @@ std::optional<QPageRanges> typedPages(const QString& text, int lastPage)
 TQRSheetLayout sheetLayout(const TQRPagesPerSheet& perSheet, QSizeF page, QSizeF paperPortrait,
                            const QMarginsF& margins, const QMarginsF& paperEdges)
 {
-    const QPageLayout::Orientation pageOrientation =
-        page.width() > page.height() ? QPageLayout::Landscape : QPageLayout::Portrait;
+    // The page lies as the paper does or turned: a paper of any shape (a
+    // custom one wider than long too) is upright as it goes through.
+    const bool asPaperLies = std::abs(page.width() - paperPortrait.width()) + std::abs(page.height() - paperPortrait.height())
+                             <= std::abs(page.width() - paperPortrait.height())
+                                    + std::abs(page.height() - paperPortrait.width());
+    const QPageLayout::Orientation pageOrientation = asPaperLies ? QPageLayout::Portrait : QPageLayout::Landscape;
     const auto [columns, rows] = gridOf(perSheet.count);
     if (columns * rows == 1 || page.isEmpty() || paperPortrait.isEmpty())
         return {pageOrientation, {QRectF(QPointF(), page)}};

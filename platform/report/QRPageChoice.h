@@ -66,6 +66,15 @@ QMarginsF edgesAsSheetLies(const QMarginsF& paperEdges, QPageLayout::Orientation
 // Each margin the wider of the two.
 QMarginsF widerMargins(const QMarginsF& a, const QMarginsF& b);
 
+// The widest each margin of a page of the size given (as it lies, in
+// millimetres) may be: so wide that the margins on two opposite sides
+// still leave the list a third of the page's width or length between them.
+QMarginsF widestMargins(QSizeF page);
+
+// The margins given, each no wider than widestMargins allows: margins that
+// would leave the list no room are held to what the page allows.
+QMarginsF marginsHeldTo(const QMarginsF& margins, QSizeF page);
+
 // The sheet for pages of the size given (as they lie, in millimetres) on the
 // paper given (upright), each page's content inside the margins given and
 // no content within the paper's unprintable edges (upright): the

@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -12,6 +13,7 @@
 #include <array>
 #include <cmath>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -74,32 +76,59 @@ void selectByValue(QComboBox* combo, const std::array<const char*, N>& values, c
     }
 }
 
-// The dialog's entry for the printer's paper; for a paper it does not list,
-// its "Custom" entry (the one without a paper) with the paper's size, where
-// it has one.
+// A printer may list a paper of one size under two names (A4 and
+// A4.Borderless): the name tells them apart.
+bool isSamePaper(const QPageSize& a, const QPageSize& b) { return a.isEquivalentTo(b) && a.key() == b.key(); }
+
+// The dialog's entry for the paper: by its name, else by its size, else
+// its "Custom" entry (the one without a paper); -1 for none.
+int paperEntry(const QComboBox& papers, const QPageSize& paper)
+{
+    int custom = -1;
+    int sameSize = -1;
+    for (int i = 0; i < papers.count(); ++i) {
+        const QVariant item = papers.itemData(i);
+        if (!item.isValid())
+            custom = i;
+        else if (isSamePaper(item.value<QPageSize>(), paper))
+            return i;
+        else if (sameSize < 0 && item.value<QPageSize>().isEquivalentTo(paper))
+            sameSize = i;
+    }
+    return sameSize >= 0 ? sameSize : custom;
+}
+
+// Shows the printer's paper: a paper the dialog does not list as its
+// "Custom" entry with the paper's size, where it has one.
 void selectPaper(QWidget& dialog, const QPageSize& printed, QPageLayout::Unit unit)
 {
     auto* papers = part<QComboBox>(dialog, "pageSizeCombo");
     if (!papers)
         return;
-    int custom = -1;
-    for (int i = 0; i < papers->count(); ++i) {
-        const QVariant item = papers->itemData(i);
-        if (!item.isValid())
-            custom = i;
-        else if (item.value<QPageSize>().isEquivalentTo(printed)) {
-            papers->setCurrentIndex(i);
-            return;
-        }
-    }
+    const int entry = paperEntry(*papers, printed);
+    if (entry < 0)
+        return;
+    papers->setCurrentIndex(entry);
+    if (papers->itemData(entry).isValid())
+        return;
     auto* width = part<QDoubleSpinBox>(dialog, "pageWidth");
     auto* height = part<QDoubleSpinBox>(dialog, "pageHeight");
-    if (custom < 0 || !width || !height)
+    if (!width || !height)
         return;
-    papers->setCurrentIndex(custom);
     const QRectF paper = QPageLayout(printed, orientationIn(dialog), QMarginsF()).fullRect(unit);
     width->setValue(paper.width());
     height->setValue(paper.height());
+}
+
+// The paper the dialog shows is the one it opened on: the same entry, and
+// for its "Custom" entry the same size.
+bool showsPaperOpenedOn(const QWidget& dialog, const QPageSize& shown, const QPageSize& printed)
+{
+    const auto* papers = part<QComboBox>(dialog, "pageSizeCombo");
+    if (!papers)
+        return shown.isEquivalentTo(printed);
+    return papers->currentIndex() == paperEntry(*papers, printed)
+           && (papers->currentData().isValid() || shown.isEquivalentTo(printed));
 }
 
 // The dialog's "Custom" entry carries no paper: its size is in the width
@@ -155,23 +184,32 @@ std::array<double, 4> sidesOf(const QMarginsF& margins)
 
 QMarginsF marginsOfSides(const std::array<double, 4>& sides) { return QMarginsF(sides[0], sides[1], sides[2], sides[3]); }
 
-// One millimetre in the unit given.
+// One millimetre in the unit given, exactly (a page's lengths come out of
+// it rounded to the unit's precision).
 double perMillimetre(QPageLayout::Unit unit)
 {
-    QPageLayout probe(QPageSize(QSizeF(1000, 1000), QPageSize::Millimeter), QPageLayout::Portrait, QMarginsF(),
-                      QPageLayout::Millimeter);
-    probe.setMode(QPageLayout::FullPageMode);
-    probe.setMargins(QMarginsF(100, 100, 100, 100));
-    return probe.margins(unit).left() / 100;
+    constexpr double kPointsPerMillimetre = 72 / 25.4;
+    switch (unit) {
+    case QPageLayout::Millimeter: return 1;
+    case QPageLayout::Point: return kPointsPerMillimetre;
+    case QPageLayout::Inch: return 1 / 25.4;
+    case QPageLayout::Pica: return kPointsPerMillimetre / 12;
+    case QPageLayout::Didot: return kPointsPerMillimetre / 1.065826771;
+    case QPageLayout::Cicero: return kPointsPerMillimetre / 12.789921252;
+    }
+    return 1;
 }
 
 // The margins of a page set-up dialog: it shows the margins that print,
 // none within the printer's unprintable edges on the paper and orientation
-// it shows, and takes none nearer the edge. The margins chosen are the
-// page's own until the user sets one; one merely widened to keep clear of
-// an edge is no choice, so that the page keeps its margins on a printer
-// that can print nearer the edge. (The dialog itself holds the page in
-// full-page mode, where it takes any margin.)
+// it shows and none so wide that the list would have no room, and takes
+// none nearer the edge or wider (one typed beyond them becomes the nearest
+// it takes). The margins chosen are the page's own until the user sets one;
+// one merely widened to keep clear of an edge is no choice, so that the
+// page keeps its margins on a printer that can print nearer the edge, but
+// one the user types is, also when it equals the one shown. A margin is a
+// length: the unit only says how it is shown. (The dialog itself holds the
+// page in full-page mode, where it takes any margin.)
 class MarginsInSetUp : public QObject {
 public:
     explicit MarginsInSetUp(QWidget& dialog) : QObject(&dialog), m_dialog(dialog)
@@ -179,13 +217,20 @@ public:
         setObjectName(QLatin1String(kName));
         for (std::size_t edge = 0; edge < std::size(kMargins); ++edge)
             if (auto* margin = part<QDoubleSpinBox>(dialog, kMargins[edge]))
-                connect(margin, &QDoubleSpinBox::valueChanged, this, [this, edge](double value) { set(edge, value); });
+                watchMargin(*margin, edge);
         // After the dialog's own handling of each, which shows its page anew.
         for (const char* orientation : {"portrait", "landscape"})
             if (auto* button = part<QRadioButton>(dialog, orientation))
                 connect(button, &QRadioButton::clicked, this, &MarginsInSetUp::show);
-        if (auto* units = part<QComboBox>(dialog, "unitCombo"))
-            connect(units, &QComboBox::currentIndexChanged, this, &MarginsInSetUp::show);
+        if (auto* units = part<QComboBox>(dialog, "unitCombo")) {
+            // The dialog converts its page to a unit the user picked only
+            // once the list has changed, showing the margins in the new unit
+            // on the way: none of what shows meanwhile is the user's.
+            connect(units, &QComboBox::currentIndexChanged, this, [this] { m_unitChanging = true; });
+            connect(units, &QComboBox::activated, this, &MarginsInSetUp::show);
+            connect(units, &QComboBox::currentIndexChanged, this, &MarginsInSetUp::showIfUnitChanging,
+                    Qt::QueuedConnection);
+        }
         // The dialog also sets the paper while it shows its page anew, when
         // it would not take the margins shown: they are shown once it is done.
         if (auto* papers = part<QComboBox>(dialog, "pageSizeCombo"))
@@ -206,27 +251,35 @@ public:
     {
         m_chosen = chosen;
         m_papers = papers;
+        m_typed = {};
         m_showing = true;
     }
 
-    QMarginsF chosen() const { return m_chosen; }
+    // The margins chosen, held to what the paper shown allows.
+    QMarginsF chosen() const { return m_widest.isNull() ? m_chosen : minimumMargins(m_chosen, m_widest); }
 
-    // Shows the margins that print, each no less than the edge.
+    // Shows the margins that print, each no less than the edge and no more
+    // than the paper allows, in the unit the dialog shows.
     void show()
     {
+        m_unitChanging = false;
         const QPageLayout::Orientation orientation = orientationIn(m_dialog);
         const QPageLayout::Unit unit = unitOf(m_dialog);
         const std::optional<QPageSize> paper = paperIn(m_dialog, orientation, unit);
         const QMarginsF edges =
             edgesAsSheetLies(paper ? unprintableEdges(m_papers, *paper) : QMarginsF(), orientation);
-        m_shown = widerMargins(m_chosen, edges);
+        m_widest = paper && paper->isValid()
+                       ? widestMargins(QPageLayout(*paper, orientation, QMarginsF()).fullRect(QPageLayout::Millimeter).size())
+                       : QMarginsF();
+        m_shown = widerMargins(chosen(), edges);
         const double inUnit = perMillimetre(unit);
         const std::array<double, 4> least = sidesOf(edges);
+        const std::array<double, 4> widest = sidesOf(widerMargins(m_widest, edges));
         const std::array<double, 4> shown = sidesOf(m_shown);
         m_showing = true;
         for (std::size_t edge = 0; edge < std::size(kMargins); ++edge)
             if (auto* margin = part<QDoubleSpinBox>(m_dialog, kMargins[edge])) {
-                margin->setMinimum(least[edge] * inUnit);
+                margin->setRange(least[edge] * inUnit, m_widest.isNull() ? kNoLimit : widest[edge] * inUnit);
                 margin->setValue(shown[edge] * inUnit);
             }
         m_showing = false;
@@ -234,21 +287,55 @@ public:
 
 private:
     static constexpr const char* kName = "marginsThatPrint";
+    static constexpr double kNoLimit = 9999.99;
+
+    static QMarginsF minimumMargins(const QMarginsF& a, const QMarginsF& b)
+    {
+        return QMarginsF(std::min(a.left(), b.left()), std::min(a.top(), b.top()), std::min(a.right(), b.right()),
+                         std::min(a.bottom(), b.bottom()));
+    }
+
+    void watchMargin(QDoubleSpinBox& margin, std::size_t edge)
+    {
+        // A margin typed beyond what the dialog takes becomes the nearest
+        // it takes, not the one before.
+        margin.setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+        connect(&margin, &QDoubleSpinBox::valueChanged, this, [this, edge](double value) { set(edge, value); });
+        if (auto* text = margin.findChild<QLineEdit*>())
+            connect(text, &QLineEdit::textEdited, this, [this, edge] { m_typed[edge] = true; });
+        connect(&margin, &QDoubleSpinBox::editingFinished, this, [this, edge, &margin] {
+            if (std::exchange(m_typed[edge], false))
+                take(edge, margin.value());
+        });
+    }
+
+    void showIfUnitChanging()
+    {
+        if (m_unitChanging)
+            show();
+    }
 
     // A value the dialog shows again (in another unit, to its precision) is
     // no choice; any other is the user's.
     void set(std::size_t edge, double value)
     {
         const auto* margin = part<QDoubleSpinBox>(m_dialog, kMargins[edge]);
-        if (m_showing || !margin)
+        if (m_showing || m_unitChanging || !margin)
             return;
         const double inUnit = perMillimetre(unitOf(m_dialog));
-        const double millimetres = value / inUnit;
         const double precision = 0.5 * std::pow(10.0, -margin->decimals()) / inUnit + 1e-9;
-        std::array<double, 4> shown = sidesOf(m_shown);
-        if (std::abs(millimetres - shown[edge]) <= precision)
+        if (std::abs(value / inUnit - sidesOf(m_shown)[edge]) > precision)
+            take(edge, value);
+    }
+
+    // The user's margin, in the unit shown.
+    void take(std::size_t edge, double value)
+    {
+        if (m_showing || m_unitChanging)
             return;
+        const double millimetres = value / perMillimetre(unitOf(m_dialog));
         std::array<double, 4> chosen = sidesOf(m_chosen);
+        std::array<double, 4> shown = sidesOf(m_shown);
         chosen[edge] = millimetres;
         shown[edge] = millimetres;
         m_chosen = marginsOfSides(chosen);
@@ -259,7 +346,10 @@ private:
     PrinterPapers m_papers;
     QMarginsF m_chosen;
     QMarginsF m_shown;
+    QMarginsF m_widest; // for the paper shown; none before it is shown
+    std::array<bool, 4> m_typed = {};
     bool m_showing = false;
+    bool m_unitChanging = false;
 };
 
 } // namespace
@@ -320,7 +410,7 @@ TQRPrintSetUp setUpChosenIn(const QWidget& dialog, const QPageSize& printed, con
 {
     TQRPrintSetUp chosen = before;
     if (std::optional<QPageLayout> page = pageInSetUp(dialog)) {
-        if (page->pageSize().isEquivalentTo(printed))
+        if (showsPaperOpenedOn(dialog, page->pageSize(), printed))
             page->setPageSize(before.page.pageSize());
         if (const MarginsInSetUp* margins = MarginsInSetUp::of(dialog))
             page->setMargins(margins->chosen());

@@ -520,9 +520,11 @@ bool TQuickRep::paintPages(QPagedPaintDevice& device, const TQRSheets& sheets, s
     const QRectF pageMm = layout.fullRect(QPageLayout::Millimeter);
     const double perMm = device.width() / pageMm.width();
     const QRectF page(0, 0, pageMm.width() * perMm, pageMm.height() * perMm);
-    // The page's margins, wider where the paper cannot be printed on; ones
-    // that leave no room take the whole page onto the whole paper.
-    const QMarginsF margins = widerMargins(sheets.margins, edgesAsSheetLies(sheets.paperEdges, layout.orientation()));
+    // The page's margins, held to what the paper allows and wider where the
+    // paper cannot be printed on; a paper whose edges leave no room takes the
+    // whole page onto the whole paper.
+    const QMarginsF margins = widerMargins(marginsHeldTo(sheets.margins, pageMm.size()),
+                                           edgesAsSheetLies(sheets.paperEdges, layout.orientation()));
     const QRectF inside = page.marginsRemoved(margins * perMm);
     const bool roomy = inside.isValid() && !inside.isEmpty() && listArea().isValid() && !listArea().isEmpty();
     const TQRPageFit onPage =

@@ -1694,6 +1694,254 @@ TEST_F(StockListPrint, TheSetUpsShowTheMarginsThatPrint)
     EXPECT_LT(ink.left(), 2 * 40);
 }
 
+// The unit picked from a set-up's list, as a user picks it.
+PageSetUpStep chooseUnit(QPageLayout::Unit unit)
+{
+    return [unit](QDialog& setUp) {
+        auto* units = setUp.findChild<QComboBox*>(QStringLiteral("unitCombo"));
+        ASSERT_NE(units, nullptr);
+        const int index = units->findData(QVariant::fromValue(unit));
+        ASSERT_GE(index, 0);
+        units->setCurrentIndex(index);
+        emit units->activated(index);
+    };
+}
+
+// The paper a set-up's list offers under the name given, as a user picks it.
+PageSetUpStep choosePaperNamed(const QString& key)
+{
+    return [key](QDialog& setUp) {
+        auto* papers = setUp.findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
+        ASSERT_NE(papers, nullptr);
+        for (int i = 0; i < papers->count(); ++i)
+            if (papers->itemData(i).value<QPageSize>().key() == key) {
+                papers->setCurrentIndex(i);
+                return;
+            }
+        ADD_FAILURE() << "no paper " << key.toStdString();
+    };
+}
+
+PageSetUpStep setMargin(const char* side, double millimetres)
+{
+    return [side, millimetres](QDialog& setUp) {
+        auto* margin = setUp.findChild<QDoubleSpinBox*>(QLatin1String(side));
+        ASSERT_NE(margin, nullptr);
+        margin->setValue(millimetres);
+    };
+}
+
+// The set-up's margins as shown (left top right bottom, in its unit) go to
+// shown.
+PageSetUpStep lookAtMargins(QStringList& shown)
+{
+    return [&shown](QDialog& setUp) {
+        QStringList sides;
+        for (const char* side : {"leftMargin", "topMargin", "rightMargin", "bottomMargin"})
+            sides << QString::number(setUp.findChild<QDoubleSpinBox*>(QLatin1String(side))->value());
+        shown << sides.join(QLatin1Char(' '));
+    };
+}
+
+// A margin is a length: ページ設定 and プロパティ show the same margins and
+// edges in every unit, however often it changes, and an OK after a change
+// of unit prints what an OK without it prints, on a printer whose edges are
+// wider than the list's margins (15 mm), on one whose edges are narrower,
+// and in a PDF file.
+TEST_F(StockListPrint, AChangeOfUnitChangesNoMargin)
+{
+    fillList(25, false);
+    std::unique_ptr<CupsScheduler> scheduler =
+        startScheduler(QStringLiteral("units"), {}, QStringLiteral(MIREVO_PRINT_FIXTURES "/wide-edge-a4.ppd"));
+    ASSERT_NE(scheduler, nullptr);
+    const QString narrow = QStringLiteral("narrow");
+    ASSERT_EQ(scheduler->addFileQueue(narrow, QStringLiteral(MIREVO_PRINT_FIXTURES "/letter-only.ppd")), QString());
+    QTemporaryDir files;
+    struct Case {
+        const char* name;
+        QString printer; // empty: a PDF file
+        bool inPreview;  // ページ設定, else プロパティ
+        const char* inMillimetres;
+        const char* inInches;
+        const char* inPoints;
+    };
+    const Case cases[] = {
+        {"page set-up, edges wider than the margins", kQueue, true, "15 12.7 15 12.7", "0.59 0.5 0.59 0.5",
+         "42.52 36 42.52 36"},
+        {"properties, edges wider than the margins", kQueue, false, "15 12.7 15 12.7", "0.59 0.5 0.59 0.5",
+         "42.52 36 42.52 36"},
+        {"properties, edges narrower than the margins", narrow, false, "12.7 12.7 12.7 12.7", "0.5 0.5 0.5 0.5",
+         "36 36 36 36"},
+        {"properties, a PDF file", {}, false, "12.7 12.7 12.7 12.7", "0.5 0.5 0.5 0.5", "36 36 36 36"},
+    };
+    int jobs = 0;
+    int prints = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<QMargins> inks;
+        for (const bool switched : {false, true}) {
+            SCOPED_TRACE(switched ? "units switched" : "no switch");
+            QStringList shown;
+            const PageSetUpStep look = lookAtMargins(shown);
+            // Ends in inches: the OK is given with the margins shown in them.
+            const PageSetUpStep step =
+                switched ? inTurn({look, chooseUnit(QPageLayout::Inch), look, chooseUnit(QPageLayout::Point), look,
+                                   chooseUnit(QPageLayout::Inch), chooseUnit(QPageLayout::Millimeter), look,
+                                   chooseUnit(QPageLayout::Point), chooseUnit(QPageLayout::Inch)})
+                         : look;
+            const QString file = files.filePath(QStringLiteral("list-%1.pdf").arg(++prints));
+            bool dialogSeen = false;
+            previewThenPrint(
+                [&](QPrintDialog& dialog) {
+                    chooseTarget(dialog, {c.name, c.printer, false}, file);
+                    if (!c.inPreview)
+                        setUpPageInProperties(dialog, step);
+                    pressOk(dialog);
+                },
+                &dialogSeen,
+                [&](QPrintPreviewDialog& preview) {
+                    if (c.inPreview)
+                        setUpPageInPreview(preview, step);
+                });
+
+            EXPECT_TRUE(PrintStockList(&owner, &grid));
+
+            EXPECT_TRUE(dialogSeen);
+            const QString mm = QString::fromLatin1(c.inMillimetres);
+            EXPECT_EQ(shown, switched ? QStringList({mm, QString::fromLatin1(c.inInches),
+                                                     QString::fromLatin1(c.inPoints), mm})
+                                      : QStringList({mm}));
+            const QString printed = c.printer.isEmpty() ? file : scheduler->documentOf(++jobs);
+            inks << inkFromEdges(renderPdfPage(printed, 1, 144));
+        }
+        ASSERT_EQ(inks.size(), 2);
+        EXPECT_EQ(inks[0], inks[1]);
+        EXPECT_GE(std::min({inks[1].left(), inks[1].top(), inks[1].right(), inks[1].bottom()}), 2 * 36 - 1);
+    }
+}
+
+// A margin that would leave the list no room is held to what the paper
+// allows (a third of its width): ページ設定 shows it held, opens on it again,
+// and the list prints inside it, no ink within the printer's edges.
+TEST_F(StockListPrint, AMarginTooWideForThePaperIsHeld)
+{
+    fillList(25, false);
+    std::unique_ptr<CupsScheduler> scheduler =
+        startScheduler(QStringLiteral("held-margin"), {}, QStringLiteral(MIREVO_PRINT_FIXTURES "/wide-edge-a4.ppd"));
+    ASSERT_NE(scheduler, nullptr);
+    QStringList shown;
+    bool dialogSeen = false;
+    previewThenPrint([](QPrintDialog& dialog) { pressOk(dialog); }, &dialogSeen, [&](QPrintPreviewDialog& preview) {
+        setUpPageInPreview(preview, inTurn({setMargin("leftMargin", 400), lookAtMargins(shown)}));
+        setUpPageInPreview(preview, lookAtMargins(shown));
+    });
+
+    EXPECT_TRUE(PrintStockList(&owner, &grid));
+
+    EXPECT_TRUE(dialogSeen);
+    // A4 landscape: 297 mm across.
+    EXPECT_EQ(shown, QStringList({QStringLiteral("99 12.7 15 12.7"), QStringLiteral("99 12.7 15 12.7")}));
+    const QMargins ink = inkFromEdges(renderPdfPage(scheduler->documentOf(1), 1, 144));
+    // Two pixels a point; 99 mm are 280.6 points, 15 mm 42.5.
+    EXPECT_GE(ink.left(), 2 * 280);
+    EXPECT_LT(ink.left(), 2 * 290);
+    EXPECT_GE(ink.right(), 2 * 42);
+    EXPECT_GE(ink.top(), 2 * 36 - 1);
+    EXPECT_GE(ink.bottom(), 2 * 36 - 1);
+}
+
+// A custom paper wider than long, chosen upright (縦) or turned (横), holds
+// the whole list as the preview shows it: the sheets lie as the paper does,
+// every page's footer on them, no ink within the list's margins.
+TEST_F(StockListPrint, ACustomPaperOfEitherShapeHoldsTheWholeList)
+{
+    fillList(25, false);
+    std::unique_ptr<CupsScheduler> scheduler = startScheduler(
+        QStringLiteral("custom-paper"), {}, QStringLiteral(MIREVO_PRINT_FIXTURES "/borderless-photo.ppd"));
+    ASSERT_NE(scheduler, nullptr);
+    const auto customOf = [](double width, double height) {
+        return [width, height](QDialog& setUp) {
+            auto* papers = setUp.findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
+            ASSERT_NE(papers, nullptr);
+            const int custom = papers->findData(QVariant());
+            ASSERT_GE(custom, 0);
+            papers->setCurrentIndex(custom);
+            setUp.findChild<QDoubleSpinBox*>(QStringLiteral("pageWidth"))->setValue(width);
+            setUp.findChild<QDoubleSpinBox*>(QStringLiteral("pageHeight"))->setValue(height);
+        };
+    };
+    struct Case {
+        const char* name;
+        PageSetUpStep step;
+    };
+    const Case cases[] = {
+        {"wide, upright", inTurn({turnPortrait(), customOf(250, 200)})},
+        {"wide, turned", customOf(250, 200)},
+    };
+    int jobs = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QSizeF previewed;
+        bool dialogSeen = false;
+        previewThenPrint([](QPrintDialog& dialog) { pressOk(dialog); }, &dialogSeen,
+                         [&](QPrintPreviewDialog& preview) {
+                             setUpPageInPreview(preview, c.step);
+                             previewed = preview.printer()->pageLayout().fullRect(QPageLayout::Millimeter).size();
+                         });
+
+        EXPECT_TRUE(PrintStockList(&owner, &grid));
+
+        EXPECT_TRUE(dialogSeen);
+        EXPECT_NEAR(previewed.width(), 250, 0.5);
+        EXPECT_NEAR(previewed.height(), 200, 0.5);
+        const QString document = scheduler->documentOf(++jobs);
+        EXPECT_EQ(pdfPageCount(document), 3);
+        for (int page = 1; page <= 3; ++page) {
+            SCOPED_TRACE(page);
+            const QStringList size = pdfPageSize(document, page).split(QStringLiteral(" x "));
+            ASSERT_EQ(size.size(), 2);
+            EXPECT_NEAR(size[0].toDouble(), 250 / 25.4 * 72, 1);
+            EXPECT_NEAR(size[1].toDouble(), 200 / 25.4 * 72, 1);
+            const QMargins ink = inkFromEdges(renderPdfPage(document, page, 144));
+            EXPECT_GE(std::min({ink.left(), ink.top(), ink.right(), ink.bottom()}), 2 * 36 - 1);
+        }
+        EXPECT_EQ(sheetsAsHeld(document).toStdString(), "1,2,3");
+    }
+}
+
+// A printer that lists a paper twice, on plain paper and borderless: the
+// paper picked is the one ページ設定 shows again and the one the job asks
+// for, its margins still clear of the plain paper's edges.
+TEST_F(StockListPrint, ABorderlessPaperChosenIsThePaperThatPrints)
+{
+    fillList(25, false);
+    std::unique_ptr<CupsScheduler> scheduler = startScheduler(
+        QStringLiteral("borderless"), {}, QStringLiteral(MIREVO_PRINT_FIXTURES "/borderless-photo.ppd"));
+    ASSERT_NE(scheduler, nullptr);
+    const QString papers[] = {QStringLiteral("A4.Borderless"), QStringLiteral("Postcard.Borderless")};
+    int jobs = 0;
+    for (const QString& paper : papers) {
+        SCOPED_TRACE(paper.toStdString());
+        QStringList shown;
+        const PageSetUpStep look = [&](QDialog& setUp) {
+            shown << setUp.findChild<QComboBox*>(QStringLiteral("pageSizeCombo"))->currentData().value<QPageSize>().key();
+            lookAtMargins(shown)(setUp);
+        };
+        bool dialogSeen = false;
+        previewThenPrint([](QPrintDialog& dialog) { pressOk(dialog); }, &dialogSeen,
+                         [&](QPrintPreviewDialog& preview) {
+                             setUpPageInPreview(preview, choosePaperNamed(paper));
+                             setUpPageInPreview(preview, look);
+                         });
+
+        EXPECT_TRUE(PrintStockList(&owner, &grid));
+
+        EXPECT_TRUE(dialogSeen);
+        EXPECT_EQ(shown, QStringList({paper, QStringLiteral("15 12.7 15 12.7")}));
+        EXPECT_EQ(scheduler->jobAttribute(++jobs, "media"), paper);
+    }
+}
+
 // キャンセル in the print dialog leaves everything as it was when the dialog
 // opened, also after another printer, copies, a range and the order were
 // chosen there: the next 印刷 opens on the printer the preview is laid out

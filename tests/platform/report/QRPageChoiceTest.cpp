@@ -165,6 +165,13 @@ TEST(QRPageChoice, PagesFillTheSheetInTheOrderNamed)
     ASSERT_EQ(one.places.size(), 1U);
     EXPECT_EQ(one.places[0], QRectF(QPointF(), landscape));
     EXPECT_EQ(one.orientation, QPageLayout::Landscape);
+    // A custom paper wider than long lies as it goes through: one page a
+    // sheet keeps it upright, however the page's shape reads.
+    const QSizeF wide(250, 200);
+    const TQRSheetLayout onWide = sheetLayout({}, wide, wide, kListMargins);
+    EXPECT_EQ(onWide.orientation, QPageLayout::Portrait);
+    EXPECT_EQ(onWide.places[0], QRectF(QPointF(), wide));
+    EXPECT_EQ(sheetLayout({}, wide.transposed(), wide, kListMargins).orientation, QPageLayout::Landscape);
 }
 
 // At every count the pages lie side by side, one scale, and the content of

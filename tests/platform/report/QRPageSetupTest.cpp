@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QPageSetupDialog>
 #include <QPrinter>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <QStringList>
@@ -224,9 +225,26 @@ TEST(QRPageSetup, TheMarginsShownAreTheMarginsThatPrint)
             dialog.findChild<QDoubleSpinBox*>(QLatin1String(side))->setValue(value);
         };
     };
-    const auto inches = [](QPageSetupDialog& dialog) {
-        auto* units = dialog.findChild<QComboBox*>(QStringLiteral("unitCombo"));
-        units->setCurrentIndex(units->findData(QVariant::fromValue(QPageLayout::Inch)));
+    // The unit picked from the list, as a user picks it.
+    const auto unit = [](QPageLayout::Unit chosen) {
+        return [chosen](QPageSetupDialog& dialog) {
+            auto* units = dialog.findChild<QComboBox*>(QStringLiteral("unitCombo"));
+            const int index = units->findData(QVariant::fromValue(chosen));
+            units->setCurrentIndex(index);
+            emit units->activated(index);
+        };
+    };
+    const auto inches = unit(QPageLayout::Inch);
+    const auto points = unit(QPageLayout::Point);
+    const auto millimetres = unit(QPageLayout::Millimeter);
+    // Typed over the margin shown, then Return.
+    const auto type = [](const char* side, const char* text) {
+        return [side, text](QPageSetupDialog& dialog) {
+            auto* margin = dialog.findChild<QDoubleSpinBox*>(QLatin1String(side));
+            margin->selectAll();
+            QTest::keyClicks(margin, QString::fromLatin1(text));
+            QTest::keyClick(margin, Qt::Key_Return);
+        };
     };
     struct Case {
         const char* name;
@@ -235,6 +253,7 @@ TEST(QRPageSetup, TheMarginsShownAreTheMarginsThatPrint)
         const char* chosen; // millimetres
     };
     // Landscape, the paper's top and bottom lie at the sheet's left and right.
+    // The paper allows margins of a third of its width (99 mm) and length (70 mm).
     const Case cases[] = {
         {"nothing changed", {}, "15 12.7 15 12.7", "12.7 12.7 12.7 12.7"},
         {"portrait", {click("portrait")}, "12.7 15 12.7 15", "12.7 12.7 12.7 12.7"},
@@ -243,6 +262,22 @@ TEST(QRPageSetup, TheMarginsShownAreTheMarginsThatPrint)
         {"a left margin of 20 mm", {set("leftMargin", 20)}, "20 12.7 15 12.7", "20 12.7 12.7 12.7"},
         {"a left margin of 3 mm", {set("leftMargin", 3)}, "15 12.7 15 12.7", "12.7 12.7 12.7 12.7"},
         {"inches", {inches}, "0.59 0.5 0.59 0.5", "12.7 12.7 12.7 12.7"},
+        {"inches and back", {inches, millimetres}, "15 12.7 15 12.7", "12.7 12.7 12.7 12.7"},
+        {"points, inches, points and back", {points, inches, points, millimetres}, "15 12.7 15 12.7",
+         "12.7 12.7 12.7 12.7"},
+        {"a top margin of 30 mm, then inches and back", {set("topMargin", 30), inches, millimetres},
+         "15 30 15 12.7", "12.7 30 12.7 12.7"},
+        {"inches, then portrait", {inches, click("portrait")}, "0.5 0.59 0.5 0.59", "12.7 12.7 12.7 12.7"},
+        {"a top margin of 1 inch typed", {inches, type("topMargin", "1"), millimetres}, "15 25.4 15 12.7",
+         "12.7 25.4 12.7 12.7"},
+        {"the widened margin typed, then portrait", {type("leftMargin", "15"), click("portrait")},
+         "15 15 12.7 15", "15 12.7 12.7 12.7"},
+        {"a margin typed inside the edge becomes the edge", {type("leftMargin", "3")}, "15 12.7 15 12.7",
+         "15 12.7 12.7 12.7"},
+        {"a left margin of 400 mm is held", {set("leftMargin", 400)}, "99 12.7 15 12.7", "99 12.7 12.7 12.7"},
+        {"400 mm typed is refused past 40", {type("leftMargin", "400")}, "40 12.7 15 12.7", "40 12.7 12.7 12.7"},
+        {"a held margin on a smaller paper, portrait", {set("leftMargin", 400), click("portrait")},
+         "70 15 12.7 15", "70 12.7 12.7 12.7"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
