@@ -98,15 +98,23 @@ std::vector<int> pagesChosen(int pageCount, const TQRPageChoice& choice)
     return pages;
 }
 
-std::vector<std::vector<int>> sheetsInPrintOrder(const std::vector<int>& pages, std::size_t places, bool lastFirst)
+std::vector<std::vector<int>> sheetsInPrintOrder(const std::vector<int>& pages, std::size_t places, bool lastFirst,
+                                                 bool twoSided)
 {
     std::vector<std::vector<int>> sheets;
     const std::size_t perSheet = std::max<std::size_t>(1, places);
     for (std::size_t first = 0; first < pages.size(); first += perSheet)
         sheets.emplace_back(pages.begin() + std::ptrdiff_t(first),
                             pages.begin() + std::ptrdiff_t(std::min(pages.size(), first + perSheet)));
-    if (lastFirst)
-        std::reverse(sheets.begin(), sheets.end());
+    if (!lastFirst)
+        return sheets;
+    if (twoSided && sheets.size() % 2 == 1)
+        sheets.emplace_back();
+    std::reverse(sheets.begin(), sheets.end());
+    // Reversing the sheets put each paper's back before its front.
+    if (twoSided)
+        for (std::size_t back = 0; back + 1 < sheets.size(); back += 2)
+            std::swap(sheets[back], sheets[back + 1]);
     return sheets;
 }
 

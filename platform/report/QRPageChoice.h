@@ -30,8 +30,12 @@ std::vector<int> pagesChosen(int pageCount, const TQRPageChoice& choice);
 // The pages given on sheets, a sheet's places at a time, in the order the
 // sheets print: the last sheet first when asked, since a stack that comes
 // out face up then reads from the top. The pages on a sheet keep their order.
+// Printed on both sides, the sheets pair up into papers in the pages' order
+// (front, back), and reversed the papers come last first, each keeping its
+// front and back; the last paper's back is then an empty sheet if it has
+// none, so that the print system pairs the sheets the same way.
 std::vector<std::vector<int>> sheetsInPrintOrder(const std::vector<int>& pages, std::size_t places,
-                                                 bool lastFirst = false);
+                                                 bool lastFirst = false, bool twoSided = false);
 
 // The sheets (0-based) in the order they come out, as a printer makes
 // copies: every sheet of one copy in turn when collated, otherwise each

@@ -65,8 +65,11 @@ std::vector<int> everyPage(int pageCount)
 
 QMarginsF marginsOf(const QPageLayout& page) { return page.margins(QPageLayout::Millimeter); }
 
+bool printedToFile(const QPrinter& printer) { return printer.outputFormat() == QPrinter::PdfFormat; }
+
 // The sheets the print dialog and the set-up chose: the pages, how many on
 // a sheet and in what order the sheets print, on the page of the set-up.
+// A file has no sides: a viewer shows its sheets one by one.
 TQRSheets sheetsChosen(const QPrinter& printer, const TQRPrintSetUp& setUp, int pageCount)
 {
     TQRPageChoice choice;
@@ -76,11 +79,10 @@ TQRSheets sheetsChosen(const QPrinter& printer, const TQRPrintSetUp& setUp, int 
     sheets.pages = pagesChosen(pageCount, choice);
     sheets.perSheet = setUp.pagesPerSheet;
     sheets.lastSheetFirst = printer.pageOrder() == QPrinter::LastPageFirst;
+    sheets.twoSided = !printedToFile(printer) && printer.duplex() != QPrinter::DuplexNone;
     sheets.margins = marginsOf(setUp.page);
     return sheets;
 }
-
-bool printedToFile(const QPrinter& printer) { return printer.outputFormat() == QPrinter::PdfFormat; }
 
 // A PDF file that its writer finished: a file cut short lacks its end.
 bool isWholePdf(const QByteArray& pdf)
@@ -262,8 +264,10 @@ TQRPrintResult TQuickRep::Preview()
 // sheets as a PDF file does: the pages chosen in print order, as many on a
 // sheet as chosen, placed by the program. A print system placing them itself
 // lays its grid on the paper as it stands and turns landscape pages into it,
-// sideways and in another order. The print system makes the copies. Nothing
-// is painted within the printer's unprintable edges.
+// sideways and in another order. Printed on both sides in reverse, the
+// papers keep their fronts and backs, a blank back included. The print
+// system makes the copies. Nothing is painted within the printer's
+// unprintable edges.
 TQRPrintResult TQuickRep::printChecked(QPrinter& printer, const TQRPrintSetUp& setUp) const
 {
     if (printedToFile(printer))
@@ -544,7 +548,9 @@ bool TQuickRep::paintPages(QPagedPaintDevice& device, const TQRSheets& sheets, s
         places.push_back(QTransform(onPage.scale, 0, 0, onPage.scale, onPage.offset.x(), onPage.offset.y())
                          * QTransform(onSheet.scale, 0, 0, onSheet.scale, onSheet.offset.x(), onSheet.offset.y()));
     }
-    const std::vector<std::vector<int>> inOrder = sheetsInPrintOrder(sheets.pages, places.size(), sheets.lastSheetFirst);
+    // An empty sheet is painted blank, so that the sheets after it keep their sides.
+    const std::vector<std::vector<int>> inOrder =
+        sheetsInPrintOrder(sheets.pages, places.size(), sheets.lastSheetFirst, sheets.twoSided);
     if (sheetsPainted)
         *sheetsPainted = inOrder.size();
     bool first = true;

@@ -90,6 +90,7 @@ struct TQRSheets {
     std::vector<int> pages; // 0-based, in the document's order
     TQRPagesPerSheet perSheet;
     bool lastSheetFirst = false;
+    bool twoSided = false; // each paper printed on both sides
     QMarginsF margins;    // the page's own, in millimetres
     QMarginsF paperEdges; // where the paper cannot be printed on, upright, in millimetres
 };

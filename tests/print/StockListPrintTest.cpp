@@ -1273,6 +1273,60 @@ TEST_F(StockListPrintChoices, CopiesInAFileShareTheirSheets)
     }
 }
 
+// Printed on both sides in reverse order, the papers come out last first,
+// each with the two sides it has in the list's order: the document handed
+// over holds the front and then the back of each paper, a blank back where
+// the last paper has no sheet for it, and is sent once for any copies. The
+// job asks for the sides chosen. In the list's order the print system pairs
+// the sheets itself.
+TEST_F(StockListPrintChoices, TwoSidedPapersKeepTheirSidesInReverse)
+{
+    const auto reversed = [](int set, int copies, bool collate) {
+        return PageChoiceInDialog{nullptr, nullptr, set, true, copies, collate};
+    };
+    struct Case {
+        const char* name;
+        bool shortEdge; // 短辺とじ, else 長辺とじ
+        PageSetUpStep inPreview;
+        PageChoiceInDialog pages;
+        const char* document; // its sheets as held
+    };
+    const Case cases[] = {
+        {"5 pages", false, {}, reversed(0, 1, true), "5,,3,4,1,2"},
+        {"pages 1-4", false, {}, {"1-4", nullptr, 0, true, 1, true}, "3,4,1,2"},
+        {"page 5 alone", false, {}, {"5-5", nullptr, 0, true, 1, true}, "5,"},
+        {"4 a sheet", false, choosePagesPerSheet(2), reversed(0, 1, true), "1 2 / 3 4,5"},
+        {"2 a sheet", false, choosePagesPerSheet(1), reversed(0, 1, true), "5,,1 / 2,3 / 4"},
+        {"short edge", true, {}, reversed(0, 1, true), "5,,3,4,1,2"},
+        {"short edge, 4 a sheet", true, choosePagesPerSheet(2), reversed(0, 1, true), "1 2 / 3 4,5"},
+        {"odd", false, {}, reversed(1, 1, true), "5,,1,3"},
+        {"even of 2-5", true, {}, {"2-5", nullptr, 2, true, 1, true}, "2,4"},
+        {"2 uncollated copies", false, {}, reversed(0, 2, false), "5,,3,4,1,2"},
+        {"2 collated copies", false, {}, reversed(0, 2, true), "5,,3,4,1,2"},
+        {"in the list's order", false, {}, {nullptr, nullptr, 0, false, 1, true}, "1,2,3,4,5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        printThrough(
+            targets[0],
+            [&](QPrintDialog& dialog) {
+                auto* sides = dialog.findChild<QRadioButton*>(c.shortEdge ? QStringLiteral("duplexShort")
+                                                                          : QStringLiteral("duplexLong"));
+                ASSERT_NE(sides, nullptr);
+                ASSERT_TRUE(sides->isEnabled());
+                sides->click();
+                choosePages(dialog, c.pages);
+            },
+            [&](QPrintPreviewDialog& preview) {
+                if (c.inPreview)
+                    setUpPageInPreview(preview, c.inPreview);
+            });
+        EXPECT_EQ(sheetsAsHeld(scheduler->documentOf(jobs)).toStdString(), c.document);
+        EXPECT_EQ(scheduler->jobAttribute(jobs, "sides"),
+                  c.shortEdge ? QStringLiteral("two-sided-short-edge") : QStringLiteral("two-sided-long-edge"));
+    }
+}
+
 // A choice that holds none of the list's pages is refused with a message,
 // and the dialog stays open for another; the range offers only the list's
 // pages.

@@ -88,6 +88,41 @@ TEST(QRPageChoice, SheetsComeOutInTheOrderChosen)
     }
 }
 
+// Printed on both sides, reversed, the papers come out last first, each
+// with its front and back as in the document's order; the last paper, with
+// a sheet on its front only, gets a blank back (an empty sheet). In the
+// document's order the print system pairs the sheets itself.
+TEST(QRPageChoice, TwoSidedPapersKeepTheirSidesWhenReversed)
+{
+    struct Case {
+        std::vector<int> pages;
+        std::size_t places;
+        bool lastFirst;
+        const char* sheets;
+    };
+    const std::vector<int> four = {0, 1, 2, 3};
+    const std::vector<int> five = {0, 1, 2, 3, 4};
+    const std::vector<int> nine = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+    const Case cases[] = {
+        {five, 1, true, "5||3|4|1|2"},
+        {four, 1, true, "3|4|1|2"},
+        {{0}, 1, true, "1|"},
+        {{0, 2, 4}, 1, true, "5||1|3"},
+        {five, 2, true, "5||1,2|3,4"},
+        {five, 4, true, "1,2,3,4|5"},
+        {nine, 4, true, "9||1,2,3,4|5,6,7,8"},
+        {five, 1, false, "1|2|3|4|5"},
+        {five, 4, false, "1,2,3,4|5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sheets);
+        QStringList sheets;
+        for (const std::vector<int>& sheet : sheetsInPrintOrder(c.pages, c.places, c.lastFirst, true))
+            sheets << numbers(sheet);
+        EXPECT_EQ(sheets.join(QLatin1Char('|')).toStdString(), c.sheets);
+    }
+}
+
 TEST(QRPageChoice, PagesTypedAreReadAsTheListsPages)
 {
     struct Case {
