@@ -1707,47 +1707,6 @@ TEST_F(StockListPrintChoices, NoInkComesWithinAPrintersUnprintableEdge)
     }
 }
 
-// ページ設定 and the printer's properties show the margins that print with
-// their printer: on a printer that cannot print within 15 mm of the paper's
-// top and bottom, a landscape page's left and right margins are 15 mm; in a
-// PDF file the list's own 12.7 mm. A margin merely shown wider is no choice.
-TEST_F(StockListPrint, TheSetUpsShowTheMarginsThatPrint)
-{
-    fillList(25, false);
-    std::unique_ptr<CupsScheduler> scheduler =
-        startScheduler(QStringLiteral("margins"), {}, QStringLiteral(MIREVO_PRINT_FIXTURES "/wide-edge-a4.ppd"));
-    ASSERT_NE(scheduler, nullptr);
-    QTemporaryDir files;
-    const QString file = files.filePath(QStringLiteral("list.pdf"));
-    QStringList shown;
-    const PageSetUpStep look = [&](QDialog& setUp) {
-        QStringList sides;
-        for (const char* side : {"leftMargin", "topMargin", "rightMargin", "bottomMargin"})
-            sides << QString::number(setUp.findChild<QDoubleSpinBox*>(QLatin1String(side))->value());
-        shown << sides.join(QLatin1Char(' '));
-    };
-    bool dialogSeen = false;
-    previewThenPrint(
-        [&](QPrintDialog& dialog) {
-            setUpPageInProperties(dialog, look);
-            chooseTarget(dialog, {"PDF file", {}, false}, file);
-            setUpPageInProperties(dialog, look);
-            pressOk(dialog);
-        },
-        &dialogSeen, [&](QPrintPreviewDialog& preview) { setUpPageInPreview(preview, look); });
-
-    EXPECT_TRUE(PrintStockList(&owner, &grid));
-
-    EXPECT_TRUE(dialogSeen);
-    EXPECT_EQ(shown, QStringList({QStringLiteral("15 12.7 15 12.7"), QStringLiteral("15 12.7 15 12.7"),
-                                  QStringLiteral("12.7 12.7 12.7 12.7")}));
-    // The file has the list's own margins: the 15 mm shown for the printer
-    // were no choice. (Two pixels a point; the list fills the width.)
-    const QMargins ink = inkFromEdges(renderPdfPage(file, 1, 144));
-    EXPECT_GE(ink.left(), 2 * 36 - 1);
-    EXPECT_LT(ink.left(), 2 * 40);
-}
-
 // The unit picked from a set-up's list, as a user picks it.
 PageSetUpStep chooseUnit(QPageLayout::Unit unit)
 {
@@ -1795,6 +1754,42 @@ PageSetUpStep lookAtMargins(QStringList& shown)
             sides << QString::number(setUp.findChild<QDoubleSpinBox*>(QLatin1String(side))->value());
         shown << sides.join(QLatin1Char(' '));
     };
+}
+
+// ページ設定 and the printer's properties show the margins that print with
+// their printer: on a printer that cannot print within 15 mm of the paper's
+// top and bottom, a landscape page's left and right margins are 15 mm; in a
+// PDF file the list's own 12.7 mm. A margin merely shown wider is no choice.
+TEST_F(StockListPrint, TheSetUpsShowTheMarginsThatPrint)
+{
+    fillList(25, false);
+    std::unique_ptr<CupsScheduler> scheduler =
+        startScheduler(QStringLiteral("margins"), {}, QStringLiteral(MIREVO_PRINT_FIXTURES "/wide-edge-a4.ppd"));
+    ASSERT_NE(scheduler, nullptr);
+    QTemporaryDir files;
+    const QString file = files.filePath(QStringLiteral("list.pdf"));
+    QStringList shown;
+    const PageSetUpStep look = lookAtMargins(shown);
+    bool dialogSeen = false;
+    previewThenPrint(
+        [&](QPrintDialog& dialog) {
+            setUpPageInProperties(dialog, look);
+            chooseTarget(dialog, {"PDF file", {}, false}, file);
+            setUpPageInProperties(dialog, look);
+            pressOk(dialog);
+        },
+        &dialogSeen, [&](QPrintPreviewDialog& preview) { setUpPageInPreview(preview, look); });
+
+    EXPECT_TRUE(PrintStockList(&owner, &grid));
+
+    EXPECT_TRUE(dialogSeen);
+    EXPECT_EQ(shown, QStringList({QStringLiteral("15 12.7 15 12.7"), QStringLiteral("15 12.7 15 12.7"),
+                                  QStringLiteral("12.7 12.7 12.7 12.7")}));
+    // The file has the list's own margins: the 15 mm shown for the printer
+    // were no choice. (Two pixels a point; the list fills the width.)
+    const QMargins ink = inkFromEdges(renderPdfPage(file, 1, 144));
+    EXPECT_GE(ink.left(), 2 * 36 - 1);
+    EXPECT_LT(ink.left(), 2 * 40);
 }
 
 // A margin is a length: ページ設定 and プロパティ show the same margins and
