@@ -293,6 +293,7 @@ void TQRPrintDialog::accept()
     const QString printer = chosenPrinter();
     if (!printer.isEmpty() && !printSystemAnswers(printer, m_patience)) {
         m_silent = true;
+        m_unanswered = printer;
         done(QDialog::Rejected);
         return;
     }
@@ -319,8 +320,21 @@ void TQRPrintDialog::accept()
 void TQRPrintDialog::done(int result)
 {
     if (result != QDialog::Accepted && !m_silent)
-        m_before.restore(*printer());
+        setPrinterBack();
     QPrintDialog::done(result);
+}
+
+// Qt asks the print system about a printer set back on this thread, without
+// a limit; a print system that does not answer leaves the printer as it
+// stands, and the dialog closes all the same.
+void TQRPrintDialog::setPrinterBack()
+{
+    if (m_before.restoreAsksPrintSystem(*printer()) && !printSystemAnswers(m_before.printerName, m_patience)) {
+        m_silent = true;
+        m_unanswered = m_before.printerName;
+        return;
+    }
+    m_before.restore(*printer());
 }
 
 TQRPrinterState TQRPrinterState::of(QPrinter& printer)
@@ -363,6 +377,12 @@ void TQRPrinterState::restore(QPrinter& printer) const
     printer.printEngine()->setProperty(PPK_CupsOptions, options);
 }
 
+bool TQRPrinterState::restoreAsksPrintSystem(const QPrinter& printer) const
+{
+    return format == QPrinter::NativeFormat
+           && (printer.outputFormat() != QPrinter::NativeFormat || printer.printerName() != printerName);
+}
+
 void printPreviewThroughAnsweringDialog(QPrintPreviewDialog& preview, std::chrono::milliseconds patience,
                                         TQRPrintSetUp& setUp, const PrinterPapers& previewPapers, int pageCount,
                                         std::function<void(const QString& printer)> onSilent)
@@ -375,7 +395,7 @@ void printPreviewThroughAnsweringDialog(QPrintPreviewDialog& preview, std::chron
                 pages->print();
             preview.accept();
         } else if (dialog.printSystemSilent()) {
-            onSilent(dialog.chosenPrinter());
+            onSilent(dialog.unansweredPrinter());
             preview.accept();
         }
     });

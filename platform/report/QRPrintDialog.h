@@ -36,6 +36,9 @@ struct TQRPrinterState {
 
     static TQRPrinterState of(QPrinter& printer);
     void restore(QPrinter& printer) const;
+    // Whether restore would have Qt ask the print system about a printer:
+    // another printer, or a printer in place of a file.
+    bool restoreAsksPrintSystem(const QPrinter& printer) const;
 };
 
 // The print dialog of the preview window. When 印刷 is pressed, Qt's print
@@ -54,7 +57,9 @@ struct TQRPrinterState {
 //
 // キャンセル leaves the printer as the dialog found it: the printer, its paper,
 // the copies, pages and order, and its options. (Qt sets the printer chosen
-// in the list on the printer at once.)
+// in the list on the printer at once.) Another printer set back is asked
+// about at once, so the print system must first be known to answer; a
+// silent one leaves the printer as it stands and closes the dialog.
 //
 // The pages offered are the document's own (1 to pageCount). The pages
 // chosen (a range, or pages typed as "1-3,5"), the page set and the order are
@@ -66,8 +71,11 @@ public:
     TQRPrintDialog(QPrinter* printer, QWidget* parent, std::chrono::milliseconds patience, TQRPrintSetUp& setUp,
                    int pageCount);
 
-    // 印刷 was pressed and the print system did not answer.
+    // The print system did not answer when 印刷 was pressed, or when the
+    // printer was to be set back.
     bool printSystemSilent() const { return m_silent; }
+    // The printer the silent print system was asked about.
+    QString unansweredPrinter() const { return m_unanswered; }
     // The printer chosen in the dialog (empty for a print to a file).
     QString chosenPrinter() const;
 
@@ -91,6 +99,9 @@ private:
     void offerPageChoices();
     // The papers of the printer chosen in the dialog: none for a file.
     PrinterPapers papersOfChosenPrinter();
+    // The printer as the dialog found it, once the print system is known to
+    // answer where Qt would ask it.
+    void setPrinterBack();
 
     std::chrono::milliseconds m_patience;
     TQRPrintSetUp& m_setUp;
@@ -103,6 +114,7 @@ private:
     QPageSize m_propertiesPaper;
     int m_pageCount;
     bool m_silent = false;
+    QString m_unanswered;
     // The printer as the dialog found it.
     TQRPrinterState m_before;
 };

@@ -49,11 +49,14 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -733,6 +736,20 @@ QString unconfirmed(const QString& printer)
                                    .arg(printer);
 }
 
+// The program's own handling of the requests to end it (TerminationSignals)
+// in force, also after a test before gave SIGTERM back its default action.
+bool handleEndRequests()
+{
+    static const std::optional<struct sigaction> handling = []() -> std::optional<struct sigaction> {
+        struct sigaction action {};
+        if (!TerminationSignals::Install() || ::sigaction(SIGTERM, nullptr, &action) != 0
+            || action.sa_handler == SIG_DFL)
+            return std::nullopt;
+        return action;
+    }();
+    return handling && ::sigaction(SIGTERM, &*handling, nullptr) == 0;
+}
+
 // A print system that takes requests and then answers nothing (stopped, as
 // a hung scheduler is) holds the program only as long as its patience,
 // whether it stops before the preview opens, before its print button, before
@@ -742,7 +759,7 @@ QString unconfirmed(const QString& printer)
 // program knows it.
 TEST_F(StockListPrint, APrintSystemThatDoesNotAnswerIsReportedAndTheWindowKeepsAnswering)
 {
-    ASSERT_TRUE(TerminationSignals::Install());
+    ASSERT_TRUE(handleEndRequests());
     int endRequests = 0;
     QSocketNotifier endRequested(TerminationSignals::ReadFd(), QSocketNotifier::Read);
     QObject::connect(&endRequested, &QSocketNotifier::activated,
@@ -2034,6 +2051,114 @@ TEST_F(StockListPrint, APrintDialogCancelledChangesNothing)
     const QString copies = scheduler->jobAttribute(1, "copies");
     EXPECT_TRUE(copies.isEmpty() || copies == QLatin1String("1")) << copies.toStdString();
     EXPECT_EQ(sheetsAsHeld(scheduler->documentOf(1)).toStdString(), "1,2,3");
+}
+
+// Lets a stopped scheduler go on after a while unless dismissed before, so
+// that code waiting on it without a limit fails the test rather than holding
+// it for ever.
+class ResumeAfterAWhile {
+public:
+    ResumeAfterAWhile(CupsScheduler& scheduler, std::chrono::seconds after)
+        : m_thread([this, &scheduler, after] {
+              std::unique_lock lock(m_mutex);
+              if (!m_dismissedSignal.wait_for(lock, after, [this] { return m_dismissed; }))
+                  scheduler.resume();
+          })
+    {
+    }
+    ~ResumeAfterAWhile()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_dismissed = true;
+        }
+        m_dismissedSignal.notify_one();
+        m_thread.join();
+    }
+    ResumeAfterAWhile(const ResumeAfterAWhile&) = delete;
+    ResumeAfterAWhile& operator=(const ResumeAfterAWhile&) = delete;
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_dismissedSignal;
+    bool m_dismissed = false;
+    std::thread m_thread;
+};
+
+// キャンセル after another printer, or the file, was chosen in the list sets
+// the preview's printer back, which Qt asks the print system about at once.
+// A print system that does not answer by then holds the dialog only as long
+// as the program's patience: the windows go on repainting, a request to end
+// the program is handled at once, and the preview closes with the message
+// that the print is unconfirmed, naming the preview's printer. Nothing
+// prints once the scheduler answers again.
+TEST_F(StockListPrint, ACancelledPrintDialogWaitsOnASilentPrintSystemOnlyItsPatience)
+{
+    ASSERT_TRUE(handleEndRequests());
+    int endRequests = 0;
+    QSocketNotifier endRequested(TerminationSignals::ReadFd(), QSocketNotifier::Read);
+    QObject::connect(&endRequested, &QSocketNotifier::activated,
+                     [&] { endRequests += TerminationSignals::Take() == SIGTERM; });
+    struct Case {
+        const char* name;
+        QString chosen; // in the dialog's list
+    };
+    const Case cases[] = {{"another printer", kGeneric}, {"a PDF file", QStringLiteral("Print to File (PDF)")}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<CupsScheduler> scheduler = startLetterAndGenericPrinters(QString::fromLatin1(c.name));
+        ASSERT_NE(scheduler, nullptr);
+        responder.expectError(unconfirmed(kQueue));
+        endRequests = 0;
+        QElapsedTimer sinceStop;
+        qint64 closedAfter = -1;
+        int ticksAfterStop = 0;
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            // The system asks the program to end while the program waits.
+            if (sinceStop.isValid() && ++ticksAfterStop == 1)
+                ::raise(SIGTERM);
+        });
+        ticker.start(50);
+        const ResumeAfterAWhile watchdog(*scheduler, std::chrono::seconds(40));
+        bool dialogSeen = false;
+        TQuickRep::setPreviewHook([&](TQuickRep&, QPrintPreviewDialog& preview) {
+            preview.findChild<QPrintPreviewWidget*>()->updatePreview();
+            WhenPrintDialogShown cancelled([&](QPrintDialog& dialog) {
+                auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"));
+                ASSERT_NE(printers, nullptr);
+                const int index = printers->findText(c.chosen);
+                ASSERT_GE(index, 0);
+                printers->setCurrentIndex(index);
+                QObject::connect(&dialog, &QDialog::finished, [&] { closedAfter = sinceStop.elapsed(); });
+                EXPECT_TRUE(scheduler->pause());
+                sinceStop.start();
+                dialog.reject();
+            });
+            printAction(preview)->trigger();
+            dialogSeen = cancelled.seen();
+        });
+
+        EXPECT_FALSE(PrintStockList(&owner, &grid));
+
+        ticker.stop();
+        EXPECT_TRUE(dialogSeen);
+        EXPECT_GE(closedAfter, 0);
+        EXPECT_LT(closedAfter, 20000);
+        EXPECT_TRUE(responder.allAnswered());
+        // Many looks of a timer while the program waited, and the request to
+        // end taken then, not after.
+        EXPECT_GT(ticksAfterStop, 3);
+        EXPECT_EQ(endRequests, 1);
+        EXPECT_TRUE(scheduler->resume());
+        EXPECT_TRUE(handOversEnded());
+        bool read = false;
+        EXPECT_EQ(scheduler->jobs(kQueue, &read), QStringList());
+        EXPECT_TRUE(read);
+        EXPECT_EQ(scheduler->jobs(kGeneric, &read), QStringList());
+        EXPECT_TRUE(read);
+    }
+    ::signal(SIGTERM, SIG_DFL);
 }
 
 // A PDF file is written whole or not at all: on a disk too full for it, or
