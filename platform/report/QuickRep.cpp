@@ -41,6 +41,13 @@ TQuickRep::PreviewHook& previewHook()
     return hook;
 }
 
+// The printer last printed with from a preview; empty for none.
+QString& printerPrintedWith()
+{
+    static QString printer;
+    return printer;
+}
+
 void fire(const std::function<void(TQuickRep&)>& event, TQuickRep& sender)
 {
     if (event)
@@ -212,12 +219,18 @@ TQRPrintResult TQuickRep::Preview()
     try {
         layOut();
         // Qt asks the print system for the default printer on this thread
-        // while it makes the preview's printer, without a limit.
-        if (!printSystemAnswers(QString(), kPrintSystemPatience)) {
+        // while it makes the preview's printer, and for the printer printed
+        // with as it is set, without a limit.
+        const QString printedWith = printerPrintedWith();
+        if (!printSystemAnswers(printedWith, kPrintSystemPatience)) {
             fire(AfterPreview, *this);
-            return {TQRPrintStatus::PrinterUnconfirmed, defaultPrinterKnownLocally()};
+            return {TQRPrintStatus::PrinterUnconfirmed,
+                    printedWith.isEmpty() ? defaultPrinterKnownLocally() : printedWith};
         }
         QPrinter printer(QPrinter::HighResolution);
+        // A printer gone by now is not taken: the default one stays.
+        if (!printedWith.isEmpty())
+            printer.setPrinterName(printedWith);
         const PrinterPapers papers = askPrinterPapers(printer.printerName(), kPrintSystemPatience);
         if (papers.status == PrintSubmissionStatus::NoAnswer) {
             fire(AfterPreview, *this);
@@ -236,10 +249,13 @@ TQRPrintResult TQuickRep::Preview()
         }
         QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                          [this, &result, &setUp, &papers](QPrinter* target) {
-                             if (isPreviewPainting(*target))
+                             if (isPreviewPainting(*target)) {
                                  paintPreview(*target, setUp, papers);
-                             else
-                                 result = printChecked(*target, setUp);
+                                 return;
+                             }
+                             if (!printedToFile(*target))
+                                 printerPrintedWith() = target->printerName();
+                             result = printChecked(*target, setUp);
                          });
         printPreviewThroughAnsweringDialog(dialog, kPrintSystemPatience, setUp, papers, printer_.PageCount(),
                                            [&result](const QString& printer) {
@@ -369,6 +385,8 @@ bool TQuickRep::paintDocument(QPrinter& printer, const TQRSheets& sheets, QByteA
 }
 
 void TQuickRep::setPreviewHook(PreviewHook hook) { previewHook() = std::move(hook); }
+
+void TQuickRep::ForgetPrinterPrintedWith() { printerPrintedWith().clear(); }
 
 void TQuickRep::layOut()
 {

@@ -154,7 +154,10 @@ public:
     // Lays the pages out again and shows them in a preview window from which
     // the user can print; AfterPreview follows when the window closes. Returns
     // what the print from the window came to: the print system's answer to the
-    // job, or whether the file printed to was written.
+    // job, or whether the file printed to was written. The window shows the
+    // pages on the printer last printed with from a preview in this run (a
+    // print to a file leaves it as it was), or on the default printer where
+    // there is none or it is gone.
     TQRPrintResult Preview();
     // Paints the laid-out pages on a printer or another paged device.
     void Print(QPrinter& printer) const;
@@ -180,6 +183,9 @@ public:
     // (already set up and connected) instead of it being run.
     using PreviewHook = std::function<void(TQuickRep& report, QPrintPreviewDialog& dialog)>;
     static void setPreviewHook(PreviewHook hook);
+    // The next preview opens on the default printer, as the first in a run
+    // does (for tests, which each start from it).
+    static void ForgetPrinterPrintedWith();
 
 private:
     void layOut();

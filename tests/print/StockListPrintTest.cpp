@@ -2161,6 +2161,70 @@ TEST_F(StockListPrint, ACancelledPrintDialogWaitsOnASilentPrintSystemOnlyItsPati
     ::signal(SIGTERM, SIG_DFL);
 }
 
+// The printer printed with is the next preview's printer, laid out on its
+// papers, and a plain OK prints there again; a print to a PDF file leaves
+// it chosen, and a printer gone by the next preview gives way to the
+// default one.
+TEST_F(StockListPrint, ThePrinterPrintedWithStaysChosen)
+{
+    fillList(25, false);
+    std::unique_ptr<CupsScheduler> scheduler = startLetterAndGenericPrinters(QStringLiteral("printed-with"));
+    ASSERT_NE(scheduler, nullptr);
+    QTemporaryDir files;
+    struct Step {
+        const char* name;
+        bool genericGone; // removed before the preview
+        QString opensOn;  // the printer the print dialog shows
+        const char* previewed;
+        QString printsTo; // empty: a PDF file
+    };
+    const Step steps[] = {
+        {"the first print, on the default printer's preview", false, kQueue, "Letter landscape, 3", kGeneric},
+        {"the next preview", false, kGeneric, "A4 landscape, 3", kGeneric},
+        {"a print to a file", false, kGeneric, "A4 landscape, 3", {}},
+        {"the preview after the file", false, kGeneric, "A4 landscape, 3", kGeneric},
+        {"the printer printed with gone", true, kQueue, "Letter landscape, 3", kQueue},
+    };
+    int jobs = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.genericGone) {
+            bool removed = false;
+            const QString output =
+                scheduler->run(QStringLiteral("lpadmin"), {QStringLiteral("-x"), kGeneric}, &removed);
+            ASSERT_TRUE(removed) << output.toStdString();
+        }
+        const QString file = files.filePath(QStringLiteral("list.pdf"));
+        QString openedOn;
+        QString previewed;
+        bool dialogSeen = false;
+        previewThenPrint(
+            [&](QPrintDialog& dialog) {
+                openedOn = dialog.findChild<QComboBox*>(QStringLiteral("printers"))->currentText();
+                if (step.printsTo != openedOn)
+                    chooseTarget(dialog, {step.name, step.printsTo, false}, file);
+                pressOk(dialog);
+            },
+            &dialogSeen, {}, &previewed);
+
+        EXPECT_TRUE(PrintStockList(&owner, &grid));
+
+        EXPECT_TRUE(dialogSeen);
+        EXPECT_EQ(openedOn.toStdString(), step.opensOn.toStdString());
+        EXPECT_EQ(previewed.toStdString(), step.previewed);
+        if (step.printsTo.isEmpty()) {
+            EXPECT_EQ(pdfPageCount(file), 3);
+            continue;
+        }
+        ++jobs;
+        EXPECT_TRUE(scheduler->jobAttribute(jobs, "job-printer-uri").endsWith(QLatin1Char('/') + step.printsTo))
+            << scheduler->jobAttribute(jobs, "job-printer-uri").toStdString();
+        const QString media = scheduler->jobAttribute(jobs, "media");
+        EXPECT_EQ(media.contains(QStringLiteral("a4"), Qt::CaseInsensitive), step.printsTo == kGeneric)
+            << media.toStdString();
+    }
+}
+
 // A PDF file is written whole or not at all: on a disk too full for it, or
 // in a folder that takes no new file beside it, the file that was there
 // stays as it was, and the failure is reported; with room, the file holds

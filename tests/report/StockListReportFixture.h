@@ -40,9 +40,11 @@ protected:
         grid.SetFixedRows(2);
         grid.SetRowCount(3);
         grid.hide();
+        TQuickRep::ForgetPrinterPrintedWith();
     }
     void TearDown() override
     {
+        TQuickRep::ForgetPrinterPrintedWith();
         StockData = StockStore();
         setClockOverride({});
         setProgramFolderOverride("");
