@@ -386,7 +386,7 @@ bool TQuickRep::paintDocument(QPrinter& printer, const TQRSheets& sheets, QByteA
 
 void TQuickRep::setPreviewHook(PreviewHook hook) { previewHook() = std::move(hook); }
 
-void TQuickRep::ForgetPrinterPrintedWith() { printerPrintedWith().clear(); }
+void TQuickRep::forgetPrinterPrintedWith() { printerPrintedWith().clear(); }
 
 void TQuickRep::layOut()
 {

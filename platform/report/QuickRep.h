@@ -185,7 +185,7 @@ public:
     static void setPreviewHook(PreviewHook hook);
     // The next preview opens on the default printer, as the first in a run
     // does (for tests, which each start from it).
-    static void ForgetPrinterPrintedWith();
+    static void forgetPrinterPrintedWith();
 
 private:
     void layOut();

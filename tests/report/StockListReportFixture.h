@@ -40,11 +40,11 @@ protected:
         grid.SetFixedRows(2);
         grid.SetRowCount(3);
         grid.hide();
-        TQuickRep::ForgetPrinterPrintedWith();
+        TQuickRep::forgetPrinterPrintedWith();
     }
     void TearDown() override
     {
-        TQuickRep::ForgetPrinterPrintedWith();
+        TQuickRep::forgetPrinterPrintedWith();
         StockData = StockStore();
         setClockOverride({});
         setProgramFolderOverride("");
