@@ -106,10 +106,11 @@ std::vector<std::vector<int>> sheetsInPrintOrder(const std::vector<int>& pages, 
     for (std::size_t first = 0; first < pages.size(); first += perSheet)
         sheets.emplace_back(pages.begin() + std::ptrdiff_t(first),
                             pages.begin() + std::ptrdiff_t(std::min(pages.size(), first + perSheet)));
-    if (!lastFirst)
-        return sheets;
+    // Printed on both sides, the document holds whole papers.
     if (twoSided && sheets.size() % 2 == 1)
         sheets.emplace_back();
+    if (!lastFirst)
+        return sheets;
     std::reverse(sheets.begin(), sheets.end());
     // Reversing the sheets put each paper's back before its front.
     if (twoSided)
@@ -149,14 +150,19 @@ QMarginsF marginsHeldTo(const QMarginsF& margins, QSizeF page)
                      std::min(margins.right(), widest.right()), std::min(margins.bottom(), widest.bottom()));
 }
 
-std::vector<int> copiesInPrintOrder(std::size_t sheets, int copies, bool collate)
+std::vector<int> copiesInPrintOrder(std::size_t sheets, int copies, bool collate, bool twoSided)
 {
     const int times = std::max(1, copies);
+    // What is repeated: a sheet, or a paper of two sheets.
+    const int unit = twoSided ? 2 : 1;
+    const int units = (int(sheets) + unit - 1) / unit;
     std::vector<int> printed;
-    printed.reserve(sheets * std::size_t(times));
-    for (int outer = 0; outer < (collate ? times : int(sheets)); ++outer)
-        for (int inner = 0; inner < (collate ? int(sheets) : times); ++inner)
-            printed.push_back(collate ? inner : outer);
+    printed.reserve(std::size_t(units * unit * times));
+    for (int outer = 0; outer < (collate ? times : units); ++outer)
+        for (int inner = 0; inner < (collate ? units : times); ++inner)
+            for (int sheet = (collate ? inner : outer) * unit, end = std::min(sheet + unit, int(sheets)); sheet < end;
+                 ++sheet)
+                printed.push_back(sheet);
     return printed;
 }
 

@@ -31,16 +31,16 @@ std::vector<int> pagesChosen(int pageCount, const TQRPageChoice& choice);
 // sheets print: the last sheet first when asked, since a stack that comes
 // out face up then reads from the top. The pages on a sheet keep their order.
 // Printed on both sides, the sheets pair up into papers in the pages' order
-// (front, back), and reversed the papers come last first, each keeping its
-// front and back; the last paper's back is then an empty sheet if it has
-// none, so that the print system pairs the sheets the same way.
+// (front, back), the last paper's back an empty sheet if it has none, and
+// reversed the papers come last first, each keeping its front and back.
 std::vector<std::vector<int>> sheetsInPrintOrder(const std::vector<int>& pages, std::size_t places,
                                                  bool lastFirst = false, bool twoSided = false);
 
 // The sheets (0-based) in the order they come out, as a printer makes
 // copies: every sheet of one copy in turn when collated, otherwise each
-// sheet as often as there are copies.
-std::vector<int> copiesInPrintOrder(std::size_t sheets, int copies, bool collate);
+// sheet as often as there are copies; printed on both sides, each paper
+// (two sheets in turn) as often as there are copies.
+std::vector<int> copiesInPrintOrder(std::size_t sheets, int copies, bool collate, bool twoSided = false);
 
 // Pages typed as "1-3,5": page numbers and ranges, separated by commas,
 // blanks allowed; none when the text is not that or names a page outside

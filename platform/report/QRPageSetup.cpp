@@ -265,6 +265,8 @@ public:
         m_unitChanging = false;
         const QPageLayout::Orientation orientation = orientationIn(m_dialog);
         const QPageLayout::Unit unit = unitOf(m_dialog);
+        m_showing = true;
+        holdCustomPaperAroundEdges(orientation, unit);
         const std::optional<QPageSize> paper = paperIn(m_dialog, orientation, unit);
         const QMarginsF edges =
             edgesAsSheetLies(paper ? unprintableEdges(m_papers, *paper) : QMarginsF(), orientation);
@@ -274,12 +276,11 @@ public:
         m_shown = widerMargins(chosen(), edges);
         const double inUnit = perMillimetre(unit);
         const std::array<double, 4> least = sidesOf(edges);
-        const std::array<double, 4> widest = sidesOf(widerMargins(m_widest, edges));
         const std::array<double, 4> shown = sidesOf(m_shown);
-        m_showing = true;
         for (std::size_t edge = 0; edge < std::size(kMargins); ++edge)
             if (auto* margin = part<QDoubleSpinBox>(m_dialog, kMargins[edge])) {
-                margin->setRange(least[edge] * inUnit, m_widest.isNull() ? kNoLimit : widest[edge] * inUnit);
+                // No upper limit: a margin typed wider is held (see set).
+                margin->setRange(least[edge] * inUnit, kNoLimit);
                 margin->setValue(shown[edge] * inUnit);
             }
         m_showing = false;
@@ -328,18 +329,50 @@ private:
             take(edge, value);
     }
 
-    // The user's margin, in the unit shown.
+    // The user's margin, in the unit shown; one wider than the paper allows
+    // is held there, and shown so at once.
     void take(std::size_t edge, double value)
     {
-        if (m_showing || m_unitChanging)
+        auto* margin = part<QDoubleSpinBox>(m_dialog, kMargins[edge]);
+        if (m_showing || m_unitChanging || !margin)
             return;
-        const double millimetres = value / perMillimetre(unitOf(m_dialog));
+        const double inUnit = perMillimetre(unitOf(m_dialog));
+        double millimetres = value / inUnit;
+        const bool tooWide = !m_widest.isNull() && millimetres > sidesOf(m_widest)[edge];
+        if (tooWide)
+            millimetres = std::max(sidesOf(m_widest)[edge], margin->minimum() / inUnit);
         std::array<double, 4> chosen = sidesOf(m_chosen);
         std::array<double, 4> shown = sidesOf(m_shown);
         chosen[edge] = millimetres;
         shown[edge] = millimetres;
         m_chosen = marginsOfSides(chosen);
         m_shown = marginsOfSides(shown);
+        if (tooWide) {
+            m_showing = true;
+            margin->setValue(millimetres * inUnit);
+            m_showing = false;
+        }
+    }
+
+    // A paper of the user's own size takes at least the room that the
+    // printer's edges and a third of it for the list need: a smaller one
+    // would put the list within the edges.
+    void holdCustomPaperAroundEdges(QPageLayout::Orientation orientation, QPageLayout::Unit unit)
+    {
+        const auto* papers = part<QComboBox>(m_dialog, "pageSizeCombo");
+        auto* width = part<QDoubleSpinBox>(m_dialog, "pageWidth");
+        auto* height = part<QDoubleSpinBox>(m_dialog, "pageHeight");
+        if (!papers || !width || !height)
+            return;
+        QSizeF least;
+        if (!papers->currentData().isValid()) {
+            const std::optional<QPageSize> paper = paperIn(m_dialog, orientation, unit);
+            const QMarginsF edges =
+                edgesAsSheetLies(paper ? unprintableEdges(m_papers, *paper) : QMarginsF(), orientation);
+            least = QSizeF(edges.left() + edges.right(), edges.top() + edges.bottom()) * 1.5 * perMillimetre(unit);
+        }
+        width->setMinimum(least.width());
+        height->setMinimum(least.height());
     }
 
     QWidget& m_dialog;

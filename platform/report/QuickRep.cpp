@@ -74,6 +74,14 @@ QMarginsF marginsOf(const QPageLayout& page) { return page.margins(QPageLayout::
 
 bool printedToFile(const QPrinter& printer) { return printer.outputFormat() == QPrinter::PdfFormat; }
 
+// The job options but the copies, for a document that holds its copies.
+QList<QPair<QByteArray, QByteArray>> withoutCopies(QList<QPair<QByteArray, QByteArray>> options)
+{
+    static const QList<QByteArray> copies = {"copies", "Collate", "multiple-document-handling"};
+    options.removeIf([](const QPair<QByteArray, QByteArray>& option) { return copies.contains(option.first); });
+    return options;
+}
+
 // The sheets the print dialog and the set-up chose: the pages, how many on
 // a sheet and in what order the sheets print, on the page of the set-up.
 // A file has no sides: a viewer shows its sheets one by one.
@@ -280,10 +288,10 @@ TQRPrintResult TQuickRep::Preview()
 // sheets as a PDF file does: the pages chosen in print order, as many on a
 // sheet as chosen, placed by the program. A print system placing them itself
 // lays its grid on the paper as it stands and turns landscape pages into it,
-// sideways and in another order. Printed on both sides in reverse, the
-// papers keep their fronts and backs, a blank back included. The print
-// system makes the copies. Nothing is painted within the printer's
-// unprintable edges.
+// sideways and in another order. Printed on both sides, the document holds
+// whole papers (a blank back included), reversed paper by paper. The print
+// system makes the copies, but two-sided ones not collated. Nothing is
+// painted within the printer's unprintable edges.
 TQRPrintResult TQuickRep::printChecked(QPrinter& printer, const TQRPrintSetUp& setUp) const
 {
     if (printedToFile(printer))
@@ -299,9 +307,19 @@ TQRPrintResult TQuickRep::printChecked(QPrinter& printer, const TQRPrintSetUp& s
     setUpPrinter(printer, papers, setUp.page);
     sheets.paperEdges = unprintableEdges(papers, printer.pageLayout().pageSize());
     QByteArray document;
-    if (!paintDocument(printer, sheets, document))
+    std::size_t sheetCount = 0;
+    if (!paintDocument(printer, sheets, document, &sheetCount))
         return {TQRPrintStatus::PrinterFailed, name};
-    const PrintJob job{name, document, printer.docName(), printJobOptions(printer)};
+    QList<QPair<QByteArray, QByteArray>> options = printJobOptions(printer);
+    // A print system makes two-sided copies collated whatever it is asked:
+    // copies not collated are the document's, each paper as often as asked.
+    if (sheets.twoSided && printer.copyCount() > 1 && !printer.collateCopies()) {
+        document = repeatPdfPages(document, copiesInPrintOrder(sheetCount, printer.copyCount(), false, true));
+        if (document.isEmpty())
+            return {TQRPrintStatus::PrinterFailed, name};
+        options = withoutCopies(options);
+    }
+    const PrintJob job{name, document, printer.docName(), options};
     switch (handOverPrintJob(job, kPrintSystemPatience).status) {
     case PrintSubmissionStatus::Taken: return {TQRPrintStatus::Printed, name};
     case PrintSubmissionStatus::NoAnswer: return {TQRPrintStatus::PrinterUnconfirmed, name};
@@ -367,7 +385,8 @@ QByteArray TQuickRep::paintFile(QPrinter& printer, const TQRSheets& sheets) cons
 // The document that goes to the printer: its paper and resolution, and the
 // sheets of the pages given. The printer's orientation becomes the sheets',
 // which the sides of a two-sided print follow.
-bool TQuickRep::paintDocument(QPrinter& printer, const TQRSheets& sheets, QByteArray& document) const
+bool TQuickRep::paintDocument(QPrinter& printer, const TQRSheets& sheets, QByteArray& document,
+                              std::size_t* sheetsPainted) const
 {
     QBuffer buffer(&document);
     if (!buffer.open(QIODevice::WriteOnly))
@@ -378,7 +397,7 @@ bool TQuickRep::paintDocument(QPrinter& printer, const TQRSheets& sheets, QByteA
     writer.setResolution(printer.resolution());
     QPageLayout layout = printer.pageLayout();
     layout.setMode(QPageLayout::FullPageMode);
-    if (!writer.setPageLayout(layout) || !paintPages(writer, sheets))
+    if (!writer.setPageLayout(layout) || !paintPages(writer, sheets, sheetsPainted))
         return false;
     printer.setPageOrientation(writer.pageLayout().orientation());
     return true;

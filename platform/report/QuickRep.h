@@ -202,7 +202,8 @@ private:
     TQRPrintResult printToFile(QPrinter& printer, const TQRPrintSetUp& setUp) const;
     QByteArray paintFile(QPrinter& printer, const TQRSheets& sheets) const;
     void paintPreview(QPrinter& printer, const TQRPrintSetUp& setUp, const PrinterPapers& papers) const;
-    bool paintDocument(QPrinter& printer, const TQRSheets& sheets, QByteArray& document) const;
+    bool paintDocument(QPrinter& printer, const TQRSheets& sheets, QByteArray& document,
+                       std::size_t* sheetsPainted = nullptr) const;
     int reportUnits(double tenthsOfMm) const;
 
     std::vector<std::unique_ptr<TQRBand>> bands_;

@@ -1293,9 +1293,10 @@ TEST_F(StockListPrintChoices, CopiesInAFileShareTheirSheets)
 // Printed on both sides in reverse order, the papers come out last first,
 // each with the two sides it has in the list's order: the document handed
 // over holds the front and then the back of each paper, a blank back where
-// the last paper has no sheet for it, and is sent once for any copies. The
-// job asks for the sides chosen. In the list's order the print system pairs
-// the sheets itself.
+// the last paper has no sheet for it. It is sent once for collated copies;
+// copies not collated, which a print system makes collated all the same
+// when it prints both sides, are the document's, paper by paper, and the
+// job asks for one. The job asks for the sides chosen.
 TEST_F(StockListPrintChoices, TwoSidedPapersKeepTheirSidesInReverse)
 {
     const auto reversed = [](int set, int copies, bool collate) {
@@ -1318,9 +1319,11 @@ TEST_F(StockListPrintChoices, TwoSidedPapersKeepTheirSidesInReverse)
         {"short edge, 4 a sheet", true, choosePagesPerSheet(2), reversed(0, 1, true), "1 2 / 3 4,5"},
         {"odd", false, {}, reversed(1, 1, true), "5,,1,3"},
         {"even of 2-5", true, {}, {"2-5", nullptr, 2, true, 1, true}, "2,4"},
-        {"2 uncollated copies", false, {}, reversed(0, 2, false), "5,,3,4,1,2"},
+        {"2 uncollated copies", false, {}, reversed(0, 2, false), "5,,5,,3,4,3,4,1,2,1,2"},
         {"2 collated copies", false, {}, reversed(0, 2, true), "5,,3,4,1,2"},
-        {"in the list's order", false, {}, {nullptr, nullptr, 0, false, 1, true}, "1,2,3,4,5"},
+        {"in the list's order", false, {}, {nullptr, nullptr, 0, false, 1, true}, "1,2,3,4,5,"},
+        {"in the list's order, 2 uncollated copies", false, {}, {"1-3", nullptr, 0, false, 2, false},
+         "1,2,1,2,3,,3,"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1339,6 +1342,9 @@ TEST_F(StockListPrintChoices, TwoSidedPapersKeepTheirSidesInReverse)
                     setUpPageInPreview(preview, c.inPreview);
             });
         EXPECT_EQ(sheetsAsHeld(scheduler->documentOf(jobs)).toStdString(), c.document);
+        const QString copies = scheduler->jobAttribute(jobs, "copies");
+        const bool copiesAsked = c.pages.copies > 1 && c.pages.collate;
+        EXPECT_EQ(copies, copiesAsked ? QString::number(c.pages.copies) : copies.isEmpty() ? QString() : QStringLiteral("1"));
         EXPECT_EQ(scheduler->jobAttribute(jobs, "sides"),
                   c.shortEdge ? QStringLiteral("two-sided-short-edge") : QStringLiteral("two-sided-long-edge"));
     }

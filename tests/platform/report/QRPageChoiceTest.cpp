@@ -88,10 +88,10 @@ TEST(QRPageChoice, SheetsComeOutInTheOrderChosen)
     }
 }
 
-// Printed on both sides, reversed, the papers come out last first, each
-// with its front and back as in the document's order; the last paper, with
-// a sheet on its front only, gets a blank back (an empty sheet). In the
-// document's order the print system pairs the sheets itself.
+// Printed on both sides, the document holds whole papers: the last paper,
+// with a sheet on its front only, gets a blank back (an empty sheet).
+// Reversed, the papers come out last first, each with its front and back as
+// in the document's order; copies not collated repeat each paper.
 TEST(QRPageChoice, TwoSidedPapersKeepTheirSidesWhenReversed)
 {
     struct Case {
@@ -99,6 +99,8 @@ TEST(QRPageChoice, TwoSidedPapersKeepTheirSidesWhenReversed)
         std::size_t places;
         bool lastFirst;
         const char* sheets;
+        int copies = 1;
+        bool collate = true;
     };
     const std::vector<int> four = {0, 1, 2, 3};
     const std::vector<int> five = {0, 1, 2, 3, 4};
@@ -111,14 +113,18 @@ TEST(QRPageChoice, TwoSidedPapersKeepTheirSidesWhenReversed)
         {five, 2, true, "5||1,2|3,4"},
         {five, 4, true, "1,2,3,4|5"},
         {nine, 4, true, "9||1,2,3,4|5,6,7,8"},
-        {five, 1, false, "1|2|3|4|5"},
+        {five, 1, false, "1|2|3|4|5|"},
         {five, 4, false, "1,2,3,4|5"},
+        {five, 1, true, "5||5||3|4|3|4|1|2|1|2", 2, false},
+        {five, 1, false, "1|2|1|2|1|2|3|4|3|4|3|4|5||5||5|", 3, false},
+        {five, 1, true, "5||3|4|1|2|5||3|4|1|2", 2, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sheets);
         QStringList sheets;
-        for (const std::vector<int>& sheet : sheetsInPrintOrder(c.pages, c.places, c.lastFirst, true))
-            sheets << numbers(sheet);
+        const std::vector<std::vector<int>> painted = sheetsInPrintOrder(c.pages, c.places, c.lastFirst, true);
+        for (const int sheet : copiesInPrintOrder(painted.size(), c.copies, c.collate, true))
+            sheets << numbers(painted[std::size_t(sheet)]);
         EXPECT_EQ(sheets.join(QLatin1Char('|')).toStdString(), c.sheets);
     }
 }

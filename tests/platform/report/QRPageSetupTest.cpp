@@ -275,7 +275,8 @@ TEST(QRPageSetup, TheMarginsShownAreTheMarginsThatPrint)
         {"a margin typed inside the edge becomes the edge", {type("leftMargin", "3")}, "15 12.7 15 12.7",
          "15 12.7 12.7 12.7"},
         {"a left margin of 400 mm is held", {set("leftMargin", 400)}, "99 12.7 15 12.7", "99 12.7 12.7 12.7"},
-        {"400 mm typed is refused past 40", {type("leftMargin", "400")}, "40 12.7 15 12.7", "40 12.7 12.7 12.7"},
+        {"400 mm typed is held", {type("leftMargin", "400")}, "99 12.7 15 12.7", "99 12.7 12.7 12.7"},
+        {"100 mm typed is held", {type("leftMargin", "100")}, "99 12.7 15 12.7", "99 12.7 12.7 12.7"},
         {"a held margin on a smaller paper, portrait", {set("leftMargin", 400), click("portrait")},
          "70 15 12.7 15", "70 12.7 12.7 12.7"},
     };
@@ -291,6 +292,33 @@ TEST(QRPageSetup, TheMarginsShownAreTheMarginsThatPrint)
         const TQRPrintSetUp chosen = setUpChosenIn(dialog, QPageSize(QPageSize::A4), before);
         EXPECT_EQ(marginsOf(chosen.page.margins(QPageLayout::Millimeter)).toStdString(), c.chosen);
     }
+}
+
+// A paper of the user's own size too small to hold the printer's edges and
+// the list between them grows to the least that does: edges of 15 mm on
+// every side of a paper the printer does not list leave a third of 45 mm.
+TEST(QRPageSetup, ACustomPaperHoldsThePrintersEdgesAndTheList)
+{
+    const TQRPrintSetUp before{pageOf(QPageSize(QPageSize::A4), QPageLayout::Landscape, {12.7, 12.7, 12.7, 12.7}),
+                               {},
+                               TQRPageSet::All};
+    const std::unique_ptr<QPrinter> printer = fileHolding(before.page);
+    QPageSetupDialog dialog(printer.get());
+    showPageInSetUp(dialog, QPageSize(QPageSize::A4), before, wideEdgedA4());
+    auto* papers = dialog.findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
+    const int custom = papers->findData(QVariant());
+    ASSERT_GE(custom, 0);
+    papers->setCurrentIndex(custom);
+    dialog.findChild<QDoubleSpinBox*>(QStringLiteral("pageWidth"))->setValue(30);
+    dialog.findChild<QDoubleSpinBox*>(QStringLiteral("pageHeight"))->setValue(30);
+    QCoreApplication::sendPostedEvents();
+
+    const std::optional<QPageLayout> page = pageInSetUp(dialog);
+    ASSERT_TRUE(page.has_value());
+    const QSizeF size = page->fullRect(QPageLayout::Millimeter).size();
+    EXPECT_NEAR(size.width(), 45, 0.01);
+    EXPECT_NEAR(size.height(), 45, 0.01);
+    EXPECT_EQ(marginsIn(dialog).toStdString(), "15 15 15 15");
 }
 
 } // namespace
