@@ -145,9 +145,13 @@ QMarginsF widestMargins(QSizeF page)
 
 QMarginsF marginsHeldTo(const QMarginsF& margins, QSizeF page)
 {
-    const QMarginsF widest = widestMargins(page);
-    return QMarginsF(std::min(margins.left(), widest.left()), std::min(margins.top(), widest.top()),
-                     std::min(margins.right(), widest.right()), std::min(margins.bottom(), widest.bottom()));
+    return narrowerMargins(margins, widestMargins(page));
+}
+
+QMarginsF narrowerMargins(const QMarginsF& a, const QMarginsF& b)
+{
+    return QMarginsF(std::min(a.left(), b.left()), std::min(a.top(), b.top()), std::min(a.right(), b.right()),
+                     std::min(a.bottom(), b.bottom()));
 }
 
 std::vector<int> copiesInPrintOrder(std::size_t sheets, int copies, bool collate, bool twoSided)

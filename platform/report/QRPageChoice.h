@@ -70,6 +70,9 @@ QMarginsF edgesAsSheetLies(const QMarginsF& paperEdges, QPageLayout::Orientation
 // Each margin the wider of the two.
 QMarginsF widerMargins(const QMarginsF& a, const QMarginsF& b);
 
+// Each margin the narrower of the two.
+QMarginsF narrowerMargins(const QMarginsF& a, const QMarginsF& b);
+
 // The widest each margin of a page of the size given (as it lies, in
 // millimetres) may be: so wide that the margins on two opposite sides
 // still leave the list a third of the page's width or length between them.

@@ -256,7 +256,7 @@ public:
     }
 
     // The margins chosen, held to what the paper shown allows.
-    QMarginsF chosen() const { return m_widest.isNull() ? m_chosen : minimumMargins(m_chosen, m_widest); }
+    QMarginsF chosen() const { return m_widest.isNull() ? m_chosen : narrowerMargins(m_chosen, m_widest); }
 
     // Shows the margins that print, each no less than the edge and no more
     // than the paper allows, in the unit the dialog shows.
@@ -268,8 +268,7 @@ public:
         m_showing = true;
         holdCustomPaperAroundEdges(orientation, unit);
         const std::optional<QPageSize> paper = paperIn(m_dialog, orientation, unit);
-        const QMarginsF edges =
-            edgesAsSheetLies(paper ? unprintableEdges(m_papers, *paper) : QMarginsF(), orientation);
+        const QMarginsF edges = edgesShown(orientation, unit);
         m_widest = paper && paper->isValid()
                        ? widestMargins(QPageLayout(*paper, orientation, QMarginsF()).fullRect(QPageLayout::Millimeter).size())
                        : QMarginsF();
@@ -290,10 +289,11 @@ private:
     static constexpr const char* kName = "marginsThatPrint";
     static constexpr double kNoLimit = 9999.99;
 
-    static QMarginsF minimumMargins(const QMarginsF& a, const QMarginsF& b)
+    // The printer's unprintable edges on the paper shown, as it lies.
+    QMarginsF edgesShown(QPageLayout::Orientation orientation, QPageLayout::Unit unit) const
     {
-        return QMarginsF(std::min(a.left(), b.left()), std::min(a.top(), b.top()), std::min(a.right(), b.right()),
-                         std::min(a.bottom(), b.bottom()));
+        const std::optional<QPageSize> paper = paperIn(m_dialog, orientation, unit);
+        return edgesAsSheetLies(paper ? unprintableEdges(m_papers, *paper) : QMarginsF(), orientation);
     }
 
     void watchMargin(QDoubleSpinBox& margin, std::size_t edge)
@@ -366,9 +366,7 @@ private:
             return;
         QSizeF least;
         if (!papers->currentData().isValid()) {
-            const std::optional<QPageSize> paper = paperIn(m_dialog, orientation, unit);
-            const QMarginsF edges =
-                edgesAsSheetLies(paper ? unprintableEdges(m_papers, *paper) : QMarginsF(), orientation);
+            const QMarginsF edges = edgesShown(orientation, unit);
             least = QSizeF(edges.left() + edges.right(), edges.top() + edges.bottom()) * 1.5 * perMillimetre(unit);
         }
         width->setMinimum(least.width());
